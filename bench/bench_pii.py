@@ -12,7 +12,9 @@ A peer is run through bench/pii_peer_runner.py in the interpreter given
 from __future__ import annotations
 
 import argparse
+import base64
 import json
+import random
 import os
 import subprocess
 import sys
@@ -76,6 +78,14 @@ ADVERSARIAL = {
     "repeated https://": lambda n: ("https://" * (n // 8 + 1))[:n],
     "İ and pin": lambda n: ("İpin:" * (n // 6 + 1))[:n],
     "distinct e-mails": lambda n: "".join(f"k{i}@ornek.com " for i in range(n // 16))[:n],
+    "base64, no spaces": lambda n: base64.b64encode(random.Random(7).randbytes(n * 3 // 4 + 3)).decode()[:n],
+    "base64 in 76-col lines": lambda n: base64.encodebytes(random.Random(8).randbytes(n * 3 // 4 + 3)).decode()[:n],
+    "unterminated key lines": lambda n: ("-----BEGIN PRIVATE KEY-----\n" * (n // 28 + 1))[:n],
+    "repeated Bearer": lambda n: ("Bearer " * (n // 7 + 1))[:n],
+    "repeated şifre:": lambda n: ("şifre: " * (n // 8 + 1))[:n],
+    "repeated postgres://": lambda n: ("postgres://" * (n // 11 + 1))[:n],
+    "number words after kart": lambda n: ("kart no bir iki üç dört " * (n // 25 + 1))[:n],
+    "sk- and eyJ runs": lambda n: ("sk-eyJ" * (n // 6 + 1))[:n],
 }
 
 
@@ -101,7 +111,8 @@ def round_trip(engine) -> dict:
     for p in PROMPTS:
         vault = _core.PiiVault()
         r = engine.mask_with_vault(p["text"], vault)
-        spans = {(e["pii_type"], e["text"]) for e in r["entities"]}
+        # A bare grouped card keeps the blank before the next word.
+        spans = {(e["pii_type"], e["text"].rstrip(" ")) for e in r["entities"]}
         for e in p["entities"]:
             totals[e["detector"]] += 1
             if (e["pii_type"], e["value"]) in spans and e["value"] not in r["masked_text"]:
@@ -113,9 +124,34 @@ def round_trip(engine) -> dict:
             reform_ok += vault.restore(f"{ph}{ending} x") == _core.harmonize_suffix(entry["original_stem"], case) + " x"
     for d in sorted(totals):
         print(f"  {d:<9} found and masked {found[d]:3d} / {totals[d]:3d}")
+    by_cat, cat_total, missed = Counter(), Counter(), []
+    for p in PROMPTS:
+        r = engine.mask(p["text"])
+        spans = {(e["pii_type"], e["text"].rstrip(" ")) for e in r["entities"]}
+        for e in p["entities"]:
+            cat_total[e["pii_type"]] += 1
+            if (e["pii_type"], e["value"]) in spans:
+                by_cat[e["pii_type"]] += 1
+            else:
+                missed.append((e["pii_type"], e["value"], e["detector"]))
+    print("  per category (found / listed): " + ", ".join(f"{c} {by_cat[c]}/{cat_total[c]}" for c in sorted(cat_total)))
+    print("  missed by detector family: " + ", ".join(f"{d} {n}" for d, n in sorted(Counter(m[2] for m in missed).items())))
     print(f"  restore(masked) == original: {exact} / {len(PROMPTS)}")
     print(f"  endings re-formed in simulated answers: {reform_ok} / {reform_total}")
     return {}
+
+
+def false_alarms(engine) -> None:
+    sentences = [s for s in treebank_sentences() if len(s) > 30][:200]
+    hits = []
+    for s in sentences:
+        for e in engine.detect(s):
+            hits.append((e["pii_type"], e["label"], e["text"], s))
+    print(f"\nfalse alarms on {len(sentences)} UD dev sentences: {len(hits)} entities in "
+          f"{len({h[3] for h in hits})} sentences; by label: "
+          + ", ".join(f"{k} {n}" for k, n in Counter(h[1] for h in hits).most_common()))
+    for t, label, text, s in hits:
+        print(f"    {label:<12} {text!r:<30} in: {s[:90]}")
 
 
 def covered(spans, start, end):
@@ -163,10 +199,10 @@ def peers(engine, args, big: str) -> None:
     print("  spans reported in total: " + ", ".join(f"{t} {n}" for t, n in extra.items()))
     size = len(big.encode("utf-8"))
     print(f"\nspeed on the {size / 1e6:.2f} MB mixed text (detection only)")
-    print(f"  selvo {selvo_big * 1e3:9.1f} ms  {size / selvo_big / 1e6:7.2f} MB/s; 56 prompts {selvo_prompts * 1e3:.1f} ms")
+    print(f"  selvo {selvo_big * 1e3:9.1f} ms  {size / selvo_big / 1e6:7.2f} MB/s; {len(PROMPTS)} prompts {selvo_prompts * 1e3:.1f} ms")
     for name, run in runs.items():
         print(f"  {name:<8} {run['big_time'] * 1e3:9.1f} ms  {size / run['big_time'] / 1e6:7.2f} MB/s; "
-              f"56 prompts {run['prompts_time'] * 1e3:.1f} ms;  selvo is {run['big_time'] / selvo_big:.1f}x faster "
+              f"{len(PROMPTS)} prompts {run['prompts_time'] * 1e3:.1f} ms;  selvo is {run['big_time'] / selvo_big:.1f}x faster "
               f"(prompts: {run['prompts_time'] / selvo_prompts:.1f}x)")
 
 
@@ -176,9 +212,16 @@ def main() -> None:
     ap.add_argument("--hushmark-python", help="interpreter with the hushmark-core package")
     args = ap.parse_args()
     engine = _core.TurkishPiiEngine()
+    scored = _core.TurkishPiiEngine(use_embeddings=True)
+    print("without embeddings")
     big = throughput(engine)
+    print("with embeddings")
+    throughput(scored)
     adversarial(engine)
-    round_trip(engine)
+    for name, e in (("without embeddings", engine), ("with embeddings", scored)):
+        print(f"\n=== {name}")
+        round_trip(e)
+        false_alarms(e)
     peers(engine, args, big)
 
 
