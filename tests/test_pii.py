@@ -379,7 +379,7 @@ def test_cli_mask_then_restore(tmp_path):
     answer = "{{TEL_1}}'i aradım, {{EMAIL_1}}'e de yazdım."
     restored = run("restore", "--vault", str(vault), answer)
     assert restored.returncode == 0, restored.stderr
-    assert restored.stdout.strip() == "0532 123 45 67'i aradım, ali@ornek.com'a de yazdım."
+    assert restored.stdout.strip() == "0532 123 45 67'yi aradım, ali@ornek.com'a de yazdım."
     detected = run("detect", prompt)
     assert [e["pii_type"] for e in json.loads(detected.stdout)] == ["TEL", "EMAIL"]
 

@@ -30,6 +30,13 @@ SELVO_RESOURCE root_lexicon, lexicon/root_lexicon.txt
 SELVO_RESOURCE syntactic_lexicon, lexicon/syntactic_lexicon.txt
 SELVO_RESOURCE embedding_tokenizer, embeddings/tokenizer.json
 SELVO_RESOURCE embedding_weights, embeddings/embeddings.npz
+SELVO_RESOURCE pii_inverse_harmony, pii/inverse_harmony.txt
+SELVO_RESOURCE pii_given_names, pii/given_names.txt
+SELVO_RESOURCE pii_surnames, pii/surnames.txt
+SELVO_RESOURCE pii_name_common_words, pii/name_common_words.txt
+SELVO_RESOURCE pii_non_name_words, pii/non_name_words.txt
+SELVO_RESOURCE pii_health_terms, pii/health_terms.txt
+SELVO_RESOURCE pii_drug_names, pii/drug_names.txt
 
 // No executable stack.
 .section .note.GNU-stack, "", @progbits

@@ -74,6 +74,36 @@ std::optional<Span> shortened_iban(std::string_view text, Span span) {
   }
 }
 
+// A card-number candidate without the separators it ends with, shortened
+// from the right a digit group at a time to the longest prefix that passes
+// the card checksum: the grouped shape also takes a number that follows
+// the card ("5555555555554444 12 ay"). When no prefix passes, the longest
+// one of at most 16 digits, or nothing when `need_valid`.
+std::optional<Span> card_span(std::string_view text, Span span, bool need_valid, bool& valid) {
+  auto is_sep = [](char c) { return c == ' ' || c == '-'; };
+  while (span.end > span.start && is_sep(text[span.end - 1])) --span.end;
+  std::optional<Span> fallback;
+  for (Span s = span; s.end > s.start;) {
+    std::string_view v = s.of(text);
+    size_t digits = ascii_digit_count(v);
+    if (digits < 13) break;
+    if (validate_credit_card(v)) {
+      valid = true;
+      return s;
+    }
+    if (!fallback && digits <= 16) fallback = s;
+    // Drop the last group and the separator before it.
+    size_t cut = s.end;
+    while (cut > s.start && !is_sep(text[cut - 1])) --cut;
+    while (cut > s.start && is_sep(text[cut - 1])) --cut;
+    if (cut == s.start) break;
+    s.end = cut;
+  }
+  valid = false;
+  if (need_valid) return std::nullopt;
+  return fallback ? fallback : std::optional<Span>(span);
+}
+
 }  // namespace
 
 void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, std::vector<PiiEntity>& out) {
@@ -92,7 +122,9 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
       R"re((?i)\b(?:plaka(?:\s*no(?:su)?)?)[:\s]*([0-8][0-9]\s*[A-ZÇĞİÖŞÜ]{1,3}\s*[0-9]{2,5})\b)re");
   static const Regex CARD_CANDIDATE_REGEX(R"re(\b(?:\d[ -]?){13,19}\b)re");
   static const Regex CARD_TRIGGER_REGEX(R"re((?i)\b(?:kart\s*no|kredi\s*kart[ıi]|kart)[:\s]*((?:\d[ -]?){13,19})\b)re");
-  static const Regex PLATE_CANDIDATE_REGEX(R"re((?i)\b\d{2}\s*[A-ZÇĞİÖŞÜ]{1,3}\s*\d{2,5}\b)re");
+  // Plates are written in capitals: a lower-case word between two numbers
+  // ("%4,42 ise 10.000", "04/27 cvv 318") is ordinary text.
+  static const Regex PLATE_CANDIDATE_REGEX(R"re(\b\d{2}\s*[A-ZÇĞİÖŞÜ]{1,3}\s*\d{2,5}\b)re");
   static const Regex VIN_CANDIDATE_REGEX(R"re(\b[A-HJ-NPR-Z0-9]{17}\b)re");
 
   // 1, 2: bare and grouped identity numbers.
@@ -148,16 +180,19 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
   }
   // 8, 9: payment cards, bare and announced.
   CARD_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
-    if (validate_credit_card(m.str())) append(out, text, m.span(), PiiType::Kart, 1.0f);
+    bool valid = false;
+    if (auto span = card_span(text, m.span(), true, valid)) append(out, text, *span, PiiType::Kart, 1.0f);
   });
   if (lower_has("kart")) {
     CARD_TRIGGER_REGEX.for_each_match(text, [&](const Match& m) {
       std::optional<Span> span = trimmed_group(m, 1);
       if (!span) return;
-      std::string_view v = span->of(text);
-      size_t digits = ascii_digit_count(v);
+      size_t digits = ascii_digit_count(span->of(text));
       if (digits < 13 || digits > 19) return;
-      append(out, text, *span, PiiType::Kart, validate_credit_card(v) ? 1.0f : 0.95f);
+      bool valid = false;
+      if (auto card = card_span(text, *span, false, valid)) {
+        append(out, text, *card, PiiType::Kart, valid ? 1.0f : 0.95f);
+      }
     });
   }
   // 10, 11: bare plates and VINs.

@@ -1,8 +1,11 @@
 #include "pii/engine.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "normalization/asciifier.h"
+#include "phonology/alphabet.h"
 #include "pii/checksum.h"
 #include "pii/names.h"
 #include "pii/scorer.h"
@@ -144,13 +147,88 @@ void detect_addresses(std::string_view text, std::vector<PiiEntity>& out) {
   for (size_t i = 0; i + 3 <= text.size() && !has_mah; ++i) {
     has_mah = (text[i] | 0x20) == 'm' && (text[i + 1] | 0x20) == 'a' && (text[i + 2] | 0x20) == 'h';
   }
-  if (!has_mah) return;
-  ADDRESS_REGEX.for_each_match(text, [&](const Match& m) {
+  if (has_mah) {
+    ADDRESS_REGEX.for_each_match(text, [&](const Match& m) {
     // The entity covers the match without surrounding white space, so that
     // its text is exactly the input between its offsets.
     auto [a, b] = pii::trim_space_range(m.str());
     if (a == b) return;
-    out.push_back(make_entity(text, m.start() + a, m.start() + b, "ADRES", PiiType::Adres, 0.9f));
+    // A match never ends inside a word ("Sok" of "Sokak").
+    size_t end = m.start() + b;
+    while (end < text.size()) {
+      size_t i = end;
+      char32_t c = utf8::next(text, i);
+      if (!pii::is_alphabetic(c)) break;
+      end = i;
+    }
+    out.push_back(make_entity(text, m.start() + a, end, "ADRES", PiiType::Adres, 0.9f));
+  });
+  }
+  detect_street_addresses(text, out);
+}
+
+void detect_street_addresses(std::string_view text, std::vector<PiiEntity>& out) {
+  // An address as people write it: up to three words and the neighbourhood
+  // ("Mahallesi", "Mah.", "Mh."), then its parts in any order: streets
+  // ("Lale Sokak", "7. Cadde", "372/8 Sokak", "Atatürk Bulvarı"), numbers
+  // ("No: 22/4", "Daire 3", "D:12", "Kat:2"), a postal code, and the district
+  // and city ("Pendik/İstanbul"); or a street with its door number and
+  // what follows. Every part ends at the end of a word.
+  static const Regex STREET_ADDRESS_REGEX([] {
+    const std::string word = R"((?:[A-ZÇĞİÖŞÜ][\p{Ll}]+|[A-ZÇĞİÖŞÜ]{2,}))";
+    const std::string sep = R"((?:[ \t]*[,;][ \t]*|[ \t]+|[ \t]*\n[ \t]*))";
+    const std::string word_end = R"((?![\p{L}\p{N}]))";
+    const std::string street_word =
+        R"((?:Caddesi|Cadde|Cad\.|Cad|Cd\.|Cd|Sokağı|Sokak|Sok\.|Sok|Sk\.|Sk|Bulvarı|Bulvar|Blv\.|Bulv\.|)"
+        R"(Meydanı|Yolu|Çıkmazı|Sitesi|Apartmanı|Apt\.|CADDES[İI]|CADDE|CAD\.|CD\.|SOKA[ĞG][Iİ]|SOKAK|SOK\.|)"
+        R"(SK\.|BULVARI|BLV\.|YOLU|S[İI]TES[İI]|APT\.))";
+    const std::string street =
+        "(?:(?:" + word + R"(\.?|[0-9]{1,5}(?:/[0-9]{1,3})?\.?)[ \t]+){1,4})" + street_word + word_end;
+    const std::string number =
+        R"((?:No|NO|Numara|Kapı[ \t]*No|KAPI[ \t]*NO|İç[ \t]*Kapı|Daire|DAİRE|D|Kat|KAT|K|Blok|BLOK|Bina))"
+        R"([ \t]*[:.]?[ \t]*[0-9]{1,5}[A-Za-z]?(?:[ \t]*/[ \t]*[0-9A-Za-z]{1,4})?)" + word_end;
+    const std::string district = word + R"((?:[ \t]+)" + word + R"()?[ \t]*/[ \t]*)" + word;
+    const std::string postal = R"([0-9]{5}(?![\p{N}]))";
+    const std::string neighbourhood =
+        R"((?:Mahallesi|Mahalle|Mah\.|Mah|Mh\.|Mh|MAHALLES[İI]|MAHALLE|MAH\.|MAH|MH\.))" + word_end;
+    // The words before the neighbourhood, not the word that announces the
+    // address ("Adresim", "Teslimat").
+    const std::string lead =
+        R"((?:(?!Adres|ADRES|Teslimat|TESL[İI]MAT|Fatura|FATURA|İkamet|Tebligat|Yeni\s+adres))"
+        "(?:" + word + R"(|[0-9]{1,4}\.)[ \t]+){1,3})";
+    const std::string part = "(?:" + street + "|" + number + "|" + district + "|" + postal + ")";
+    const std::string tail = "(?:" + number + "|" + district + "|" + postal + ")";
+    return "(?:" + lead + neighbourhood + "(?:" + sep + part + "){0,8})|(?:" + street + sep + number + "(?:" + sep +
+           tail + "){0,6})";
+  }());
+  static constexpr std::string_view kAnchors[] = {"Mah", "MAH", "Mh", "MH", "Cad", "CAD", "Cd", "CD", "Sok",
+                                                  "SOK", "Sk", "SK", "Bul", "BUL", "Blv", "BLV", "Yolu",
+                                                  "YOLU", "Meyd", "Çıkmaz", "Site", "SİTE", "Apt", "APT"};
+  if (std::none_of(std::begin(kAnchors), std::end(kAnchors),
+                   [&](std::string_view a) { return text.find(a) != std::string_view::npos; })) {
+    return;
+  }
+  const auto& places = NON_NAME_WORDS();
+  STREET_ADDRESS_REGEX.for_each_match(text, [&](const Match& m) {
+    size_t end = m.end();
+    // A district or city written after the last part without a slash
+    // ("No:5, Kadıköy, İstanbul") when it is a known place.
+    for (int k = 0; k < 2; ++k) {
+      size_t i = end;
+      while (i < text.size() && (text[i] == ' ' || text[i] == ',' || text[i] == '\t')) ++i;
+      size_t j = i;
+      while (j < text.size()) {
+        size_t next = j;
+        if (!pii::is_alphabetic(utf8::next(text, next))) break;
+        j = next;
+      }
+      std::string_view word = text.substr(i, j - i);
+      if (word.empty() || !places.contains(to_turkish_lower(word))) break;
+      size_t first = 0;
+      if (!u_isupper(static_cast<UChar32>(utf8::next(word, first)))) break;
+      end = j;
+    }
+    out.push_back(make_entity(text, m.start(), end, "ADRES", PiiType::Adres, 0.9f));
   });
 }
 

@@ -73,8 +73,12 @@ class TurkishPiiEngine {
   std::shared_ptr<const PiiEmbeddingScorer> scorer_;
 };
 
-// Step 6: postal addresses.
+// Step 6: postal addresses: the neighbourhood pattern, then
+// detect_street_addresses.
 void detect_addresses(std::string_view text, std::vector<PiiEntity>& out);
+// Addresses as people write them, with streets, door and flat numbers and
+// the district and city, in any order after the neighbourhood.
+void detect_street_addresses(std::string_view text, std::vector<PiiEntity>& out);
 
 // Step 10: sorts by start (longer first at equal starts, step order kept
 // otherwise) and keeps, of overlapping entities, the first unless a later

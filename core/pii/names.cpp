@@ -6,12 +6,15 @@
 
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
+#include "morphology/analyzer.h"
 #include "pii/engine.h"
 #include "pii/scorer.h"
 #include "pii/suffix.h"
 #include "pii/text.h"
 #include "tokenization/tokenizer.h"
+#include "util/resource.h"
 #include "util/utf8.h"
+#include "util/word_list.h"
 
 namespace selvo {
 
@@ -31,6 +34,18 @@ std::unordered_set<std::string> insert_with_ascii(std::initializer_list<const ch
   return set;
 }
 
+// A word list compiled into the library together with the words written
+// here, each also in its diacritic-free form.
+std::unordered_set<std::string> with_list(std::string_view resource, std::initializer_list<const char*> words) {
+  std::unordered_set<std::string> set = insert_with_ascii(words);
+  for (std::string_view w : word_list_entries(resource)) {
+    set.emplace(w);
+    std::string a = TurkishAsciifier::asciify(w);
+    if (a != w) set.insert(std::move(a));
+  }
+  return set;
+}
+
 }  // namespace
 
 const std::unordered_set<std::string>& TITLE_TRIGGERS() {
@@ -39,17 +54,55 @@ const std::unordered_set<std::string>& TITLE_TRIGGERS() {
 }
 
 const std::unordered_set<std::string>& POLYSEMOUS_NAMES() {
-  static const std::unordered_set<std::string> set = insert_with_ascii({"deniz", "barış", "gül", "toprak", "kaya", "demir", "bahar", "güneş", "can", "çiçek", "umut", "zafer", "dilek", "sevgi", "melek", "kartal", "aslan", "bulut", "yağmur", "rüzgar", "derya", "yiğit", "aydın", "mutlu", "oğuz", "ilker", "pınar", "başak", "sarp", "savaş", "yavuz", "özgür", "mert", "bora", "koray", "onur", "taner", "alper", "bilge", "damla", "defne", "engin", "erdem", "fırat", "meriç", "dicle", "tuna", "inanç", "özlem", "duygu", "ezgi", "çağrı", "şafak", "ufuk", "sevinç", "huzur", "ışık", "doğa", "evren", "volkan", "görkem", "sefa", "cihan", "arda", "efe", "eren", "ozan", "doruk", "yaman", "çetin", "coşkun"});
+  static const std::unordered_set<std::string> set = with_list(resources::pii_name_common_words(), {"deniz", "barış", "gül", "toprak", "kaya", "demir", "bahar", "güneş", "can", "çiçek", "umut", "zafer", "dilek", "sevgi", "melek", "kartal", "aslan", "bulut", "yağmur", "rüzgar", "derya", "yiğit", "aydın", "mutlu", "oğuz", "ilker", "pınar", "başak", "sarp", "savaş", "yavuz", "özgür", "mert", "bora", "koray", "onur", "taner", "alper", "bilge", "damla", "defne", "engin", "erdem", "fırat", "meriç", "dicle", "tuna", "inanç", "özlem", "duygu", "ezgi", "çağrı", "şafak", "ufuk", "sevinç", "huzur", "ışık", "doğa", "evren", "volkan", "görkem", "sefa", "cihan", "arda", "efe", "eren", "ozan", "doruk", "yaman", "çetin", "coşkun"});
   return set;
 }
+
+namespace {
+
+// The given names every engine knows, also without the word list.
+constexpr const char* kGivenNames[] = {"mehmet", "mustafa", "ahmet", "ali", "hüseyin", "hasan", "ibrahim", "ismail", "osman", "halil", "süleyman", "yusuf", "ömer", "ramazan", "murat", "mahmut", "salih", "kemal", "recep", "fatih", "şaban", "abdullah", "emre", "adem", "hakan", "bekir", "cemal", "burak", "serkan", "selim", "cihan", "orhan", "sinan", "bülent", "tarık", "sedat", "erhan", "metin", "vedat", "levent", "kaan", "kerem", "batuhan", "furkan", "tolga", "berk", "berkay", "alperen", "oğuzhan", "gökhan", "ferhat", "serdar", "engin", "kenan", "semih", "tayfun", "volkan", "koray", "tuncay", "taner", "ercan", "şerif", "muzaffer", "necati", "sabri", "sadık", "rasim", "nihat", "zeki", "hamza", "yakup", "ilyas", "yunus", "bilal", "harun", "mikail", "lokman", "davut", "eyüp", "enes", "muhammed", "muhammet", "mirac", "berat", "ayaz", "eymen", "alparslan", "göktuğ", "metehan", "emirhan", "bedirhan", "doruk", "poyraz", "kuzey", "rüzgar", "çınar", "atlas", "toprak", "baran", "mert", "arda", "kerim", "selçuk", "caner", "alp", "alper", "cenk", "cem", "çağlar", "çağrı", "serhat", "kadir", "turgut", "tevfik", "cüneyt", "zafer", "uğur", "veysel", "veli", "şinasi", "rıza", "suat", "ferdi", "sadettin", "samet", "fatma", "ayşe", "emine", "hatice", "zeynep", "elif", "meryem", "özlem", "sevim", "filiz", "hülya", "zehra", "hanife", "dilek", "yasemin", "songül", "sultan", "rabia", "esra", "ebru", "büşra", "merve", "kübra", "tuğba", "gülşen", "ayten", "nurten", "nuray", "gülay", "nuran", "neriman", "sevil", "güler", "leyla", "nermin", "nesrin", "figen", "aslı", "şule", "banu", "belgin", "berna", "arzu", "didem", "derya", "damla", "defne", "ece", "ecem", "gamze", "hande", "ilknur", "ipek", "irem", "jale", "melike", "melis", "melisa", "nihal", "nilgün", "nurgül", "pelin", "rüya", "selin", "serap", "seval", "sezen", "simge", "sinem", "sude", "şeyma", "tuba", "tülay", "vildan", "yağmur", "yıldız", "yonca", "zerrin", "zuhal", "zümrüt", "asude", "azra", "bade", "begüm", "beril", "beren", "ceyda", "dilara", "eda", "ela", "elçin", "esma", "eylül", "gaye", "gökçe", "gözde", "gülce", "hale", "hazan", "hilal", "ılgın", "ırmak", "idil", "ilayda", "mina", "miray", "neva", "nisa", "öykü", "sare", "su", "şevval", "alara", "derin", "duru", "lina", "masal", "mira", "parla", "asya", "aylin", "burcu", "ceren", "gizem", "neslihan", "sedef", "nur", "cansu", "reyhan", "sema", "demet", "sevda", "sibel", "meltem", "buket", "inci", "betül", "tülin", "buse", "funda", "gülfem", "serra", "seçil"};
+
+}  // namespace
 
 const std::unordered_set<std::string>& GIVEN_NAMES() {
-  static const std::unordered_set<std::string> set = insert_with_ascii({"mehmet", "mustafa", "ahmet", "ali", "hüseyin", "hasan", "ibrahim", "ismail", "osman", "halil", "süleyman", "yusuf", "ömer", "ramazan", "murat", "mahmut", "salih", "kemal", "recep", "fatih", "şaban", "abdullah", "emre", "adem", "hakan", "bekir", "cemal", "burak", "serkan", "selim", "cihan", "orhan", "sinan", "bülent", "tarık", "sedat", "erhan", "metin", "vedat", "levent", "kaan", "kerem", "batuhan", "furkan", "tolga", "berk", "berkay", "alperen", "oğuzhan", "gökhan", "ferhat", "serdar", "engin", "kenan", "semih", "tayfun", "volkan", "koray", "tuncay", "taner", "ercan", "şerif", "muzaffer", "necati", "sabri", "sadık", "rasim", "nihat", "zeki", "hamza", "yakup", "ilyas", "yunus", "bilal", "harun", "mikail", "lokman", "davut", "eyüp", "enes", "muhammed", "muhammet", "mirac", "berat", "ayaz", "eymen", "alparslan", "göktuğ", "metehan", "emirhan", "bedirhan", "doruk", "poyraz", "kuzey", "rüzgar", "çınar", "atlas", "toprak", "baran", "mert", "arda", "kerim", "selçuk", "caner", "alp", "alper", "cenk", "cem", "çağlar", "çağrı", "serhat", "kadir", "turgut", "tevfik", "cüneyt", "zafer", "uğur", "veysel", "veli", "şinasi", "rıza", "suat", "ferdi", "sadettin", "samet", "fatma", "ayşe", "emine", "hatice", "zeynep", "elif", "meryem", "özlem", "sevim", "filiz", "hülya", "zehra", "hanife", "dilek", "yasemin", "songül", "sultan", "rabia", "esra", "ebru", "büşra", "merve", "kübra", "tuğba", "gülşen", "ayten", "nurten", "nuray", "gülay", "nuran", "neriman", "sevil", "güler", "leyla", "nermin", "nesrin", "figen", "aslı", "şule", "banu", "belgin", "berna", "arzu", "didem", "derya", "damla", "defne", "ece", "ecem", "gamze", "hande", "ilknur", "ipek", "irem", "jale", "melike", "melis", "melisa", "nihal", "nilgün", "nurgül", "pelin", "rüya", "selin", "serap", "seval", "sezen", "simge", "sinem", "sude", "şeyma", "tuba", "tülay", "vildan", "yağmur", "yıldız", "yonca", "zerrin", "zuhal", "zümrüt", "asude", "azra", "bade", "begüm", "beril", "beren", "ceyda", "dilara", "eda", "ela", "elçin", "esma", "eylül", "gaye", "gökçe", "gözde", "gülce", "hale", "hazan", "hilal", "ılgın", "ırmak", "idil", "ilayda", "mina", "miray", "neva", "nisa", "öykü", "sare", "su", "şevval", "alara", "derin", "duru", "lina", "masal", "mira", "parla", "asya", "aylin", "burcu", "ceren", "gizem", "neslihan", "sedef", "nur", "cansu", "reyhan", "sema", "demet", "sevda", "sibel", "meltem", "buket", "inci", "betül", "tülin", "buse", "funda", "gülfem", "serra", "seçil"});
+  static const std::unordered_set<std::string> set = [] {
+    std::unordered_set<std::string> set = with_list(resources::pii_given_names(), {});
+    for (const char* w : kGivenNames) {
+      set.insert(w);
+      set.insert(TurkishAsciifier::asciify(w));
+    }
+    return set;
+  }();
   return set;
 }
 
+namespace {
+
+// The given names written above, without the word list: common enough that
+// a lower-case one after a cue is taken as a name even when the lexicon
+// also knows it as a word ("tolga").
+const std::unordered_set<std::string>& WELL_KNOWN_GIVEN_NAMES() {
+  static const std::unordered_set<std::string> set = [] {
+    std::unordered_set<std::string> set;
+    for (const char* w : kGivenNames) {
+      set.insert(w);
+      set.insert(TurkishAsciifier::asciify(w));
+    }
+    return set;
+  }();
+  return set;
+}
+
+}  // namespace
+
 const std::unordered_set<std::string>& SURNAMES() {
-  static const std::unordered_set<std::string> set = insert_with_ascii({"yılmaz", "kaya", "demir", "çelik", "şahin", "yıldız", "yıldırım", "öztürk", "aydın", "özdemir", "arslan", "doğan", "kılıç", "aslan", "çetin", "kara", "koç", "kurt", "özkan", "şimşek", "polat", "özcan", "korkmaz", "çakır", "erdoğan", "yavuz", "avcı", "şen", "acar", "keskin", "yüksel", "güler", "aksoy", "güneş", "bozkurt", "aktaş", "bulut", "ünal", "özmen", "özbal", "turan", "can", "gül", "özer", "sarıkaya", "tekeli", "akın", "aydem", "bayram", "coşkun", "duran", "ergin", "göksu", "gündoğdu", "inan", "ışık", "kahraman", "kaplan", "karaca", "karagöz", "karahan", "karataş", "kocaman", "mutlu", "ocak", "orhan", "sarı", "savaş", "soylu", "taş", "tekin", "topal", "toprak", "tunç", "türker", "türkmen", "uğur", "uzun", "varol", "yalçın", "yanık", "yücel", "zorlu", "özkaya", "albayrak", "barış", "bayrak", "bilgin", "bostancı", "çavuş", "çelebi", "çiftçi", "dalgıç", "duman", "durgun", "ekici", "elmas", "engin", "ergün", "genç", "göçer", "gök", "güzel", "hasanoğlu", "ilhan", "ipek", "karabulut", "kartal", "kavuk", "koca", "mert", "mor", "nalbant", "narin", "ocakoğlu", "oflu", "okur", "pamuk", "pehlivan", "sağlam", "sezer", "sürek", "tamgör", "tanrıverdi", "tatar", "torun", "tüfekçi", "akar", "gündüz", "aydoğan", "kök", "ekinci", "bakır", "yalçınkaya", "kandemir", "dağ", "karakuş", "şentürk", "çakmak", "özbek", "güngör", "yaman", "kocabaş", "başaran"});
+  static const std::unordered_set<std::string> set = with_list(resources::pii_surnames(), {"yılmaz", "kaya", "demir", "çelik", "şahin", "yıldız", "yıldırım", "öztürk", "aydın", "özdemir", "arslan", "doğan", "kılıç", "aslan", "çetin", "kara", "koç", "kurt", "özkan", "şimşek", "polat", "özcan", "korkmaz", "çakır", "erdoğan", "yavuz", "avcı", "şen", "acar", "keskin", "yüksel", "güler", "aksoy", "güneş", "bozkurt", "aktaş", "bulut", "ünal", "özmen", "özbal", "turan", "can", "gül", "özer", "sarıkaya", "tekeli", "akın", "aydem", "bayram", "coşkun", "duran", "ergin", "göksu", "gündoğdu", "inan", "ışık", "kahraman", "kaplan", "karaca", "karagöz", "karahan", "karataş", "kocaman", "mutlu", "ocak", "orhan", "sarı", "savaş", "soylu", "taş", "tekin", "topal", "toprak", "tunç", "türker", "türkmen", "uğur", "uzun", "varol", "yalçın", "yanık", "yücel", "zorlu", "özkaya", "albayrak", "barış", "bayrak", "bilgin", "bostancı", "çavuş", "çelebi", "çiftçi", "dalgıç", "duman", "durgun", "ekici", "elmas", "engin", "ergün", "genç", "göçer", "gök", "güzel", "hasanoğlu", "ilhan", "ipek", "karabulut", "kartal", "kavuk", "koca", "mert", "mor", "nalbant", "narin", "ocakoğlu", "oflu", "okur", "pamuk", "pehlivan", "sağlam", "sezer", "sürek", "tamgör", "tanrıverdi", "tatar", "torun", "tüfekçi", "akar", "gündüz", "aydoğan", "kök", "ekinci", "bakır", "yalçınkaya", "kandemir", "dağ", "karakuş", "şentürk", "çakmak", "özbek", "güngör", "yaman", "kocabaş", "başaran"});
+  return set;
+}
+
+const std::unordered_set<std::string>& NON_NAME_WORDS() {
+  static const std::unordered_set<std::string> set = with_list(resources::pii_non_name_words(), {});
   return set;
 }
 
@@ -85,11 +138,84 @@ bool is_capitalised(std::string_view s) {
   return c >= 0xC0 && u_isupper(static_cast<UChar32>(c));
 }
 
-std::string title_key(std::string_view token) { return to_turkish_lower(strip(token, &not_alphabetic)); }
+bool is_all_upper(std::string_view s) {
+  bool any = false;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = utf8::next(s, i);
+    if (!pii::is_alphabetic(c)) continue;
+    if (!u_isupper(static_cast<UChar32>(c))) return false;
+    any = true;
+  }
+  return any;
+}
 
-PiiEntity name_entity(std::string text, size_t start, size_t end, std::optional<std::string_view> suffix) {
+bool is_all_letters(std::string_view s) {
+  if (s.empty()) return false;
+  for (size_t i = 0; i < s.size();) {
+    if (!pii::is_alphabetic(utf8::next(s, i))) return false;
+  }
+  return true;
+}
+
+// The title key of a token: its text up to an apostrophe (the ending is not
+// part of the title: "Bey'e" is "bey"), without leading and trailing
+// non-letters, in the Turkish lowercase.
+std::string title_key(std::string_view token) {
+  return to_turkish_lower(strip(split_stem_suffix(token, 0).stem, &not_alphabetic));
+}
+
+// Words after which a person's name follows. A strong cue announces a name
+// ("ad soyad", "alıcı", "kiracı"); after it the next words are the name
+// whatever list they are in. After a relation word ("eşim", "oğlum") a
+// capitalised word, or a lower-case word that is a known name, is the name.
+// A weak cue ("ben", "sahibi") needs a word known as a name.
+enum class Cue : uint8_t { None, Weak, Relation, Role, Strong };
+
+struct CueWord {
+  std::string_view words;  // one or two words, lower case, diacritic-free
+  Cue cue;
+};
+
+constexpr CueWord kCues[] = {
+    {"ad soyad", Cue::Strong},     {"ad soyadi", Cue::Strong},    {"adi soyadi", Cue::Strong},
+    {"isim soyisim", Cue::Strong}, {"isim soyad", Cue::Strong},   {"adim", Cue::Strong},
+    {"ismim", Cue::Strong},        {"adi", Cue::Weak},            {"ismi", Cue::Weak},
+    {"alici", Cue::Role},        {"gonderen", Cue::Role},     {"gonderici", Cue::Role},
+    {"kiraci", Cue::Role},       {"kiracim", Cue::Role},      {"kiraya veren", Cue::Role},
+    {"hat sahibi", Cue::Role},   {"hesap sahibi", Cue::Role}, {"kart sahibi", Cue::Role},
+    {"ev sahibi", Cue::Role},    {"basvuran", Cue::Role},     {"basvuru sahibi", Cue::Role},
+    {"vekil eden", Cue::Role},   {"tanik", Cue::Role},        {"tanigim", Cue::Role},
+    {"sikayetci", Cue::Role},    {"teslim alan", Cue::Role},  {"refakatci", Cue::Role},
+    {"sahibi", Cue::Weak},         {"ben", Cue::Weak},            {"imza", Cue::Weak},
+    {"aday", Cue::Weak},           {"adayi", Cue::Weak},          {"esim", Cue::Relation},
+    {"esi", Cue::Relation},        {"oglum", Cue::Relation},      {"oglu", Cue::Relation},
+    {"oglumuz", Cue::Relation},    {"kizim", Cue::Relation},      {"kizi", Cue::Relation},
+    {"kizimiz", Cue::Relation},    {"annem", Cue::Relation},      {"annesi", Cue::Relation},
+    {"babam", Cue::Relation},      {"babasi", Cue::Relation},     {"kardesim", Cue::Relation},
+    {"kardesi", Cue::Relation},    {"abim", Cue::Relation},       {"ablam", Cue::Relation},
+    {"agabeyim", Cue::Relation},   {"dedem", Cue::Relation},      {"ninem", Cue::Relation},
+    {"anneannem", Cue::Relation},  {"babaannem", Cue::Relation},  {"amcam", Cue::Relation},
+    {"dayim", Cue::Relation},      {"teyzem", Cue::Relation},     {"halam", Cue::Relation},
+    {"kuzenim", Cue::Relation},    {"yegenim", Cue::Relation},    {"torunum", Cue::Relation},
+    {"nisanlim", Cue::Relation},   {"sevgilim", Cue::Relation},   {"arkadasim", Cue::Relation},
+    {"arkadasimiz", Cue::Relation}, {"komsum", Cue::Relation},    {"mudurum", Cue::Relation},
+    {"muduru", Cue::Relation},     {"mudurumuz", Cue::Relation},  {"yoneticim", Cue::Relation},
+    {"yoneticisi", Cue::Relation}, {"yoneticimiz", Cue::Relation}, {"patronum", Cue::Relation},
+    {"amirim", Cue::Relation},     {"cocuk", Cue::Relation},      {"cocugum", Cue::Relation},
+    {"cocugumuz", Cue::Relation},  {"bebegim", Cue::Relation},    {"es", Cue::Relation},
+};
+
+// Tokens followed by a name when a name stands before them: "… adına",
+// "… namına".
+bool is_on_behalf_word(std::string_view folded) {
+  return folded == "adina" || folded == "namina" || folded == "adinda" || folded == "isimli" ||
+         folded == "adli";
+}
+
+
+PiiEntity name_entity(std::string_view text, size_t start, size_t end, std::optional<std::string_view> suffix) {
   PiiEntity e;
-  e.text = std::move(text);
+  e.text = std::string(text.substr(start, end - start));
   e.stem = e.text;
   e.label = "AD";
   e.pii_type = PiiType::Ad;
@@ -100,6 +226,32 @@ PiiEntity name_entity(std::string text, size_t start, size_t end, std::optional<
   return e;
 }
 
+// Whether a lower-case word is an everyday word of the lexicon (it has an
+// analysis from a root that is not a proper name).
+bool is_ordinary_word(const std::string& lower) {
+  static const TurkishMorphology morphology;
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (p.secondary_pos != SecondaryPos::ProperNoun) return true;
+  }
+  return false;
+}
+
+// One token as the name detector sees it.
+struct NameToken {
+  const Token* token = nullptr;
+  std::string_view word;   // text without leading/trailing non-letters (apostrophes kept)
+  StemSuffix split;        // the word cut at its apostrophe
+  std::string key;         // the stem, Turkish lowercase
+  std::string folded;      // the key without diacritics
+  bool capitalised = false;
+  bool letters = false;    // the stem is letters only
+  bool given = false, surname = false, polysemous = false, non_name = false, title = false;
+  bool sentence_start = false;
+  bool abbreviation = false;  // a short word in capitals ("TL", "RAM")
+  bool has_suffix() const { return split.apostrophe.has_value(); }
+  bool name_listed() const { return given || surname || polysemous; }
+};
+
 }  // namespace
 
 void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view text, std::vector<PiiEntity>& out) {
@@ -109,93 +261,239 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
   const auto& given = GIVEN_NAMES();
   const auto& polysemous = POLYSEMOUS_NAMES();
   const auto& surnames = SURNAMES();
-  auto raw_split = [&](size_t k) { return split_stem_suffix(tokens[k].text, tokens[k].start); };
+  const auto& non_names = NON_NAME_WORDS();
+
+  // Everything a rule asks about a token, computed once.
+  std::vector<NameToken> t(n);
+  auto listed = [&](const std::unordered_set<std::string>& set, const NameToken& x) {
+    return set.contains(x.key) || set.contains(x.folded);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    NameToken& x = t[i];
+    x.token = &tokens[i];
+    x.word = strip(tokens[i].text, &not_word_char);
+    size_t word_start = tokens[i].start + static_cast<size_t>(x.word.data() - tokens[i].text.data());
+    x.split = split_stem_suffix(x.word, word_start);
+    x.key = to_turkish_lower(x.split.stem);
+    x.folded = TurkishAsciifier::asciify(x.key);
+    x.capitalised = is_capitalised(x.split.stem);
+    x.letters = is_all_letters(x.split.stem);
+    if (x.letters) {
+      x.given = listed(given, x);
+      x.surname = listed(surnames, x);
+      x.polysemous = listed(polysemous, x);
+      x.non_name = listed(non_names, x);
+      // A name that is also a month or a place ("Kasım", "Ceylan") needs
+      // the same evidence as a name that is an everyday word.
+      x.polysemous = x.polysemous || (x.non_name && (x.given || x.surname));
+      // Short words in capitals are mostly abbreviations ("RAM", "ALİ"
+      // aside): they need evidence too.
+      x.abbreviation = utf8::count(x.split.stem) <= 3 && is_all_upper(x.split.stem);
+    }
+    x.title = titles.contains(title_key(tokens[i].text));
+    const bool after_stop = i > 0 && (tokens[i - 1].text == "." || tokens[i - 1].text == "!" ||
+                                      tokens[i - 1].text == "?" || tokens[i - 1].text == "…" ||
+                                      tokens[i - 1].text == "\"" || tokens[i - 1].text == "“");
+    x.sentence_start = i == 0 || after_stop ||
+                       text.substr(tokens[i - 1].end, tokens[i].start - tokens[i - 1].end).find('\n') !=
+                           std::string_view::npos;
+  }
+  // Whether token a has a next token; tokens cover every character that is
+  // not white space, so only white space stands between the two.
+  auto adjacent = [&](size_t a) { return a + 1 < n; };
+  // Whether token k can continue a name: a capitalised word of letters that
+  // is not a title.
+  auto name_shaped = [&](size_t k) {
+    return k < n && t[k].capitalised && t[k].letters && !t[k].title;
+  };
+  // Emits tokens [a, b] as one name: from the start of a's word to the end
+  // of b's stem; the ending after b's apostrophe stays outside.
+  auto emit = [&](size_t a, size_t b) {
+    out.push_back(name_entity(text, t[a].split.stem_start, t[b].split.stem_end, t[b].split.suffix));
+  };
+  // The cue that ends at token i, if any, and where it starts.
+  auto cue_at = [&](size_t i) -> Cue {
+    for (const CueWord& c : kCues) {
+      size_t space = c.words.find(' ');
+      if (space == std::string_view::npos) {
+        if (t[i].folded == c.words && t[i].letters) return c.cue;
+      } else if (i > 0 && t[i].folded == c.words.substr(space + 1) && t[i - 1].folded == c.words.substr(0, space)) {
+        return c.cue;
+      }
+    }
+    return Cue::None;
+  };
+  // How far a name that ends at token b extends over the capitalised words
+  // that follow it: the first one unless it is a known non-name, further
+  // ones (to four words in all) when they are known names or no everyday
+  // word. A word with an ending after an apostrophe ends the name.
+  auto extend = [&](size_t a, size_t b, bool announced) {
+    while (b + 1 < n && b - a < 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) {
+      const NameToken& next = t[b + 1];
+      // A word followed by a colon is a label ("Alıcı:"), not a surname; so
+      // is a cue word.
+      if ((b + 2 < n && tokens[b + 2].text == ":") || cue_at(b + 1) != Cue::None) break;
+      const bool known = next.given || next.surname;
+      if (b == a) {
+        if (!announced && next.non_name && !known) break;
+      } else if (!known && !t[b].given && (next.non_name || is_ordinary_word(next.key))) {
+        // (After two given names the next word is the surname, whatever
+        // else it means: "Fatma Zehra Üçüncü".)
+        break;
+      }
+      ++b;
+    }
+    return b;
+  };
+  // A lower-case word that a cue may take as the first word of a name: a
+  // known name; after a cue weaker than "ad soyad" not one that is also an
+  // everyday word.
+  auto lower_first = [&](size_t k, Cue cue) {
+    const NameToken& x = t[k];
+    if (!x.letters || x.capitalised || x.title || x.non_name || !(x.given || x.surname)) return false;
+    if (cue == Cue::Strong) return true;
+    if (x.polysemous) return false;
+    return WELL_KNOWN_GIVEN_NAMES().contains(x.key) || WELL_KNOWN_GIVEN_NAMES().contains(x.folded) ||
+           !is_ordinary_word(x.key);
+  };
+  // A lower-case word after the first word of such a name: a known name.
+  auto lower_next = [&](size_t k) {
+    const NameToken& x = t[k];
+    return x.letters && !x.capitalised && !x.title && !x.non_name && (x.given || x.surname) &&
+           cue_at(k) == Cue::None;
+  };
+  // The name announced by the cue ending at token i: its first and last
+  // token, or nothing.
+  auto after_cue = [&](size_t i, Cue cue, size_t& first, size_t& last) {
+    size_t k = i + 1;
+    while (k < n && k <= i + 2 && (tokens[k].text == ":" || tokens[k].text == "-" || tokens[k].text == "," ||
+                                   tokens[k].text == "=")) {
+      ++k;
+    }
+    if (k >= n) return false;
+    const NameToken& x = t[k];
+    if (name_shaped(k)) {
+      // A word before a colon is a label ("Alıcı IBAN:"); a short word in
+      // capitals an abbreviation.
+      if ((k + 1 < n && tokens[k + 1].text == ":") || (x.abbreviation && !x.given)) return false;
+      if (cue == Cue::Weak && !x.name_listed() && !name_shaped(k + 1)) return false;
+      if (cue != Cue::Strong && cue != Cue::Role && x.non_name && !(x.given || x.surname)) return false;
+      first = k;
+      // After a cue, a known name's next capitalised word is its surname.
+      last = extend(k, k, cue != Cue::Weak || x.given);
+      return true;
+    }
+    if (cue == Cue::Weak || !lower_first(k, cue)) return false;
+    first = k;
+    last = k;
+    while (last - first < 2 && !t[last].has_suffix() && last + 1 < n && lower_next(last + 1)) ++last;
+    return true;
+  };
 
   for (size_t i = 0; i < n;) {
-    std::string_view word = strip(tokens[i].text, &not_word_char);
-    if (word.empty()) {
+    const NameToken& x = t[i];
+    if (x.word.empty()) {
       ++i;
       continue;
     }
-    size_t word_start = tokens[i].start + static_cast<size_t>(word.data() - tokens[i].text.data());
-    StemSuffix split = split_stem_suffix(word, word_start);
-    std::string key = to_turkish_lower(split.stem);
-    const bool is_title = titles.contains(key);
-    const bool prev_title = i > 0 && titles.contains(title_key(tokens[i - 1].text));
-    const bool next_title = i + 1 < n && titles.contains(title_key(tokens[i + 1].text));
-    const bool is_given = given.contains(key);
-    const bool is_polysemous = polysemous.contains(key);
+    const bool prev_title = i > 0 && t[i - 1].title;
+    const bool next_title = i + 1 < n && t[i + 1].title;
 
-    auto one_word = [&] {
-      out.push_back(name_entity(std::string(split.stem), split.stem_start, split.stem_end, split.suffix));
-    };
-    auto two_words = [&](const StemSuffix& next) {
-      out.push_back(name_entity(std::string(split.stem) + " " + std::string(next.stem), split.stem_start,
-                                next.stem_end, split.suffix));
-    };
-    // The next token's split, when its raw text is capitalised.
-    auto capitalised_next = [&]() -> std::optional<StemSuffix> {
-      if (i + 1 >= n || !is_capitalised(tokens[i + 1].text)) return std::nullopt;
-      return raw_split(i + 1);
-    };
-
-    if (is_title && i + 1 < n) {
-      StemSuffix first = raw_split(i + 1);
-      if (!is_capitalised(first.stem)) {
+    // A title or role word: the capitalised words after it (a colon may
+    // stand between) are a name.
+    if (x.title && i + 1 < n) {
+      size_t k = i + 1;
+      if (tokens[k].text == ":" && k + 1 < n) ++k;
+      StemSuffix first = t[k].split;
+      if (t[k].word.empty() || !is_capitalised(first.stem) || (t[k].non_name && !t[k].given && !t[k].surname)) {
+        if (Cue cue = cue_at(i); cue != Cue::None) {
+          size_t a = 0, b = 0;
+          if (after_cue(i, cue, a, b)) {
+            emit(a, b);
+            i = b + 1;
+            continue;
+          }
+        }
         ++i;
         continue;
       }
-      std::string name(first.stem);
-      size_t end = first.stem_end;
-      size_t consumed = 2;
-      if (i + 2 < n && is_capitalised(tokens[i + 2].text)) {
-        StemSuffix second = raw_split(i + 2);
-        name += " ";
-        name += second.stem;
-        end = second.stem_end;
-        consumed = 3;
+      size_t last = k;
+      if (!t[k].has_suffix() && adjacent(k) && k + 1 < n && !t[k + 1].word.empty() &&
+          is_capitalised(tokens[k + 1].text) && !t[k + 1].title) {
+        last = k + 1;
       }
-      out.push_back(name_entity(std::move(name), first.stem_start, end, split.suffix));
-      i += consumed;
+      last = extend(k, last, true);
+      emit(k, last);
+      i = last + 1;
       continue;
     }
-    if (!is_capitalised(split.stem)) {
+    // A cue word: the name it announces.
+    if (Cue cue = cue_at(i); cue != Cue::None) {
+      size_t a = 0, b = 0;
+      if (after_cue(i, cue, a, b)) {
+        emit(a, b);
+        i = b + 1;
+        continue;
+      }
+    }
+    if (!x.capitalised || !x.letters || x.abbreviation) {
       ++i;
       continue;
     }
-    if (!is_polysemous && is_given) {
-      if (auto next = capitalised_next()) {
-        std::string next_key = to_turkish_lower(next->stem);
-        if (surnames.contains(next_key) || given.contains(next_key) || prev_title) {
-          two_words(*next);
-          i += 2;
-          continue;
+    // Capitalised words right before "adına": a name.
+    {
+      size_t b = i;
+      while (b < i + 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) ++b;
+      for (size_t e = i; e <= b; ++e) {
+        if (e + 1 < n && !t[e].has_suffix() && adjacent(e) && is_on_behalf_word(t[e + 1].folded)) {
+          // Leading everyday words ("Rezervasyon", "Sipariş") are not part
+          // of the name.
+          size_t a = i;
+          while (e - a >= 2 && !t[a].name_listed() && is_ordinary_word(t[a].key)) ++a;
+          if (a == e && !t[a].name_listed() && (t[a].non_name || is_ordinary_word(t[a].key))) break;
+          emit(a, e);
+          i = e + 1;
+          goto next_token;
         }
       }
-      one_word();
-      ++i;
+    }
+    if (!x.polysemous && x.given) {
+      // A given name, with the capitalised word after it unless that word
+      // is a known non-name.
+      size_t last = extend(i, i, false);
+      emit(i, last);
+      i = last + 1;
       continue;
     }
-    if (!is_polysemous) {
-      if (auto next = capitalised_next(); next && surnames.contains(to_turkish_lower(next->stem))) {
-        two_words(*next);
-        i += 2;
+    if (!x.polysemous) {
+      // Another capitalised word before a surname: the two are a name.
+      if (name_shaped(i + 1) && adjacent(i) && !x.has_suffix() && t[i + 1].surname && !x.non_name) {
+        size_t last = extend(i, i + 1, false);
+        emit(i, last);
+        i = last + 1;
         continue;
       }
       ++i;
       continue;
     }
     // A polysemous name.
-    if (prev_title || next_title) {
-      one_word();
+    // Inside a sentence, an ending after an apostrophe marks a proper name
+    // ("yarın Mert'in doğum günü").
+    if (x.has_suffix() && x.split.suffix && !x.sentence_start && !x.non_name) {
+      emit(i, i);
       ++i;
       continue;
     }
-    if (auto next = capitalised_next()) {
-      std::string next_key = to_turkish_lower(next->stem);
-      if (surnames.contains(next_key) || given.contains(next_key)) {
-        two_words(*next);
-        i += 2;
+    if (prev_title || next_title) {
+      emit(i, i);
+      ++i;
+      continue;
+    }
+    if (i + 1 < n && !x.has_suffix() && adjacent(i) && is_capitalised(tokens[i + 1].text)) {
+      if (t[i + 1].letters && (t[i + 1].surname || t[i + 1].given)) {
+        size_t last = extend(i, i + 1, false);
+        emit(i, last);
+        i = last + 1;
         continue;
       }
       ++i;
@@ -209,14 +507,15 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       size_t start = tokens[i].start;
       size_t from = start >= 40 ? start - 40 : 0;
       while (from < start && is_cont(from)) ++from;
-      size_t to = std::min(text.size(), split.stem_end + 40);
-      while (to > split.stem_end && to < text.size() && is_cont(to)) --to;
+      size_t to = std::min(text.size(), x.split.stem_end + 40);
+      while (to > x.split.stem_end && to < text.size() && is_cont(to)) --to;
       std::string context(text.substr(from, start - from));
       context += ' ';
-      context += text.substr(split.stem_end, to - split.stem_end);
-      if (scorer->is_person_context(pii::trim_space(context))) one_word();
+      context += text.substr(x.split.stem_end, to - x.split.stem_end);
+      if (scorer->is_person_context(pii::trim_space(context))) emit(i, i);
     }
     ++i;
+  next_token:;
   }
 }
 

@@ -16,11 +16,16 @@ class TurkishPiiEngine;
 // Inserts each word and, when it differs, its diacritic-free form.
 void insert_with_ascii(std::unordered_set<std::string>& set, std::initializer_list<const char*> words);
 
-// The process-wide gazetteers (lower case, with diacritic-free forms).
+// The process-wide gazetteers (lower case, with diacritic-free forms): the
+// words written in names.cpp and the word lists compiled in from
+// core/data/pii (tools/build_pii_lists.py).
 const std::unordered_set<std::string>& TITLE_TRIGGERS();
 const std::unordered_set<std::string>& POLYSEMOUS_NAMES();
 const std::unordered_set<std::string>& GIVEN_NAMES();
 const std::unordered_set<std::string>& SURNAMES();
+// Capitalised words that are not person names (places, institutions,
+// months, weekdays): a name does not extend over them.
+const std::unordered_set<std::string>& NON_NAME_WORDS();
 
 // Step 5 of the pipeline: "AD" entities at 0.95. A polysemous name with no
 // title, surname or capitalised neighbour is confirmed only by the

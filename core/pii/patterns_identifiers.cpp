@@ -7,6 +7,9 @@
 #include "pii/patterns.h"
 #include "pii/text.h"
 #include "pii/validators.h"
+#include "morphology/stopwords.h"
+
+#include <algorithm>
 
 // The rule table is written with designated initializers that name only
 // the fields a rule sets.
@@ -31,13 +34,52 @@ bool port_post_check(const PatternInput&, std::string_view span, RuleHit&) {
   return value >= 1 && value <= 65535;
 }
 
+// The second form of the port rule, a colon and digits, is a port only
+// after a host ("localhost:8080", "10.0.0.5:22", "db.example.com:5432") or
+// near the word "port"; a clock time ("09:30"), a ratio or an address field
+// ("No:14", "D:12") is not.
+bool port_match_check(const PatternInput& in, std::string_view match, RuleHit&) {
+  if (match.empty() || match.front() != ':') return true;  // "8080 portu"
+  const std::string_view t = in.text;
+  const size_t colon = static_cast<size_t>(match.data() - t.data());
+  size_t host = colon;
+  auto host_char = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_' || c == ']';
+  };
+  while (host > 0 && host_char(t[host - 1])) --host;
+  std::string_view before = t.substr(host, colon - host);
+  if (before.find('.') != std::string_view::npos || before.ends_with("]")) {
+    // A dotted host, unless it is a number such as "14.00" (a time).
+    return before.find_first_not_of("0123456789.") != std::string_view::npos ||
+           std::count(before.begin(), before.end(), '.') == 3;
+  }
+  std::string lower = pii::unicode_lower(before);
+  if (lower == "localhost") return true;
+  std::string context = pii::unicode_lower(t.substr(host >= 24 ? host - 24 : 0, colon - (host >= 24 ? host - 24 : 0)));
+  return context.find("port") != std::string::npos;
+}
+
 bool ssn_post_check(const PatternInput&, std::string_view span, RuleHit&) { return validate_ssn(span); }
 
 bool credentials_post_check(const PatternInput&, std::string_view span, RuleHit&) {
   static const std::unordered_set<std::string> kExcluded = {
       "islemi",    "talebi",     "işlemi",     "isteği",     "hatası",     "ekranı",
       "sifirlama", "sıfırlama",  "degistirme", "değiştirme", "guncelleme", "güncelleme"};
-  return !kExcluded.contains(pii::unicode_lower(span));
+  std::string lower = pii::unicode_lower(span);
+  if (kExcluded.contains(lower)) return false;
+  // A word in lower-case letters that Turkish uses to join or go on ("şifre
+  // veya SMS kodu", "şifre ile giriş") is the sentence, not a password.
+  if (std::all_of(span.begin(), span.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+    static const std::unordered_set<std::string> kSentenceWords = {
+        "veya", "ile", "icin", "gibi", "olarak", "nedir", "nasil", "degil", "yoksa", "yada", "ama", "fakat",
+        "ancak", "hem", "daha", "artik", "bile", "sonra", "once", "olan", "olmak", "girin", "giriniz", "gerek",
+        "gerekli", "lazim", "yok", "var", "bilgisi", "bilgileri", "kodu", "kodunu", "alani", "kutusu", "olsun",
+        "olmasi", "istemeyiz", "istemez", "sormayiz", "paylasmayin", "vermeyin", "yazin", "unuttum", "kurtarma",
+        "yenileme", "belirleme", "olusturma", "dogrulama", "politikasi", "kurali", "kurallari", "sifirla"};
+    if (kSentenceWords.contains(lower) || DEFAULT_STOPWORDS().contains(lower)) return false;
+  }
+  return true;
 }
 
 bool imei_post_check(const PatternInput&, std::string_view span, RuleHit& hit) {
@@ -69,7 +111,7 @@ std::vector<PatternRule> identifier_pattern_rules() {
                {.lower_has = {"[at]", "(at)"}, .text_has = {"@"}}, whole("EMAIL"), PiiType::Email, 1.0f,
                &email_post_check});
   r.push_back({5, "EMAIL_OBFUSCATED_REGEX",
-               R"re((?i)\b(?:[A-Z0-9._%+-]+\s*(?:\[at\]|\(at\))\s*[A-Z0-9.-]+\s*(?:\[dot\]|\(dot\)|\.)\s*[A-Z]{2,}|[A-Z0-9._%+-]+@[A-Z0-9.-]+\s*(?:\[dot\]|\(dot\)|\.)\s*[A-Z]{2,})\b)re",
+               R"re((?i)\b(?:[A-Z0-9._%+-]+\s*(?:\[at\]|\(at\))\s*[A-Z0-9.-]+(?:\s*(?:\[dot\]|\(dot\))\s*|\.)[A-Z]{2,}|[A-Z0-9._%+-]+@[A-Z0-9.-]+(?:\s*(?:\[dot\]|\(dot\))\s*|\.)[A-Z]{2,})\b)re",
                {.lower_has = {"[at]", "(at)"}, .text_has = {"@"}}, whole("EMAIL"), PiiType::Email, 0.95f,
                &email_post_check});
   r.push_back({6, "IPV4_REGEX",
@@ -78,7 +120,7 @@ std::vector<PatternRule> identifier_pattern_rules() {
   r.push_back({7, "PORT_REGEX",
                R"re((?i)\b(\d{1,5})\s*(?:nolu\s+|numaralı\s+)?port(?:u|unda|undan|una)?\b|:([0-9]{2,5})\b)re",
                {.digit = true, .lower_has = {"port"}, .text_has = {":"}}, {{1, "PORT"}, {2, "PORT"}},
-               PiiType::Port, 0.95f, &port_post_check});
+               PiiType::Port, 0.95f, &port_post_check, false, &port_match_check});
   r.push_back({8, "PASSPORT_REGEX",
                R"re((?i)\b(?:pasaport(?:\s*no(?:su)?)?[:\s]*)?([UuAa][0-9]{7,8}|[Ee][Pp][0-9]{7,8})\b)re",
                {.digit = true, .lower_has = {"pasaport"}, .text_has = {"U", "u", "A", "a", "EP", "ep"}},
@@ -88,8 +130,8 @@ std::vector<PatternRule> identifier_pattern_rules() {
                {.digit = true, .lower_has = {"cvv", "cvc", "güvenlik", "guvenlik"}}, group(1, "CVV"),
                PiiType::Kart, 0.98f});
   r.push_back({12, "CARD_EXPIRY_REGEX",
-               R"re((?i)\b(?:skt|son\s+kullanma\s+tarihi|exp(?:\.|\s+date)?)[:\s]*(0[1-9]|1[0-2])\s*[/.-]\s*([0-9]{2}|20[2-3][0-9])\b)re",
-               {.digit = true, .lower_has = {"skt", "son kullanma", "exp"}}, whole("KART_SKT"), PiiType::Kart,
+               R"re((?i)\b(?:skt|s\.\s?k\.\s?t\.?|son\s+kullanma(?:\s+tarihi)?|son\s+kul\.?|exp(?:iry|iration)?(?:\.|\s+date)?)[:\s]*(0[1-9]|1[0-2])\s*[/.-]\s*([0-9]{2}|20[2-3][0-9])\b)re",
+               {.digit = true, .lower_has = {"skt", "s.k.t", "son kul", "exp"}}, whole("KART_SKT"), PiiType::Kart,
                0.95f});
   r.push_back({13, "ACCOUNT_NO_REGEX",
                R"re((?i)\b(?:m[üuÜU][şsŞS]ter[iİıI]\s*(?:no(?:su)?|numaras[ıiIİ]|id(?:s[iİıI])?|kodu)|muster[iİıI]\s*no)[:\s]*([A-Za-z0-9_-]{4,16})\b|\b(?:hesap(?:\s*no(?:su)?)?)[:\s]*([0-9]{3,5}[- ][0-9]{5,8}(?:[- ][0-9]{2,4})?|[0-9]{6,16})\b|\b(?:[öoÖO]deme\s+tal[iİıI]mat[ıiIİ](?:n[ıiIİ])?)[:\s]*([0-9]{3,5}[- ][0-9]{5,8}(?:[- ][0-9]{2,4})?)\b)re",
@@ -103,7 +145,7 @@ std::vector<PatternRule> identifier_pattern_rules() {
                R"re((?i)\b(?:verg[iİıI]\s*(?:k[iİıI]ml[iİıI]k)?\s*no(?:su)?|vkn)[\s:]*([0-9]{10})\b)re",
                {.digit = true, .lower_has = {"vergi", "vkn"}}, group(1, "VERGI_NO"), PiiType::Tckn, 0.98f});
   r.push_back({18, "CREDENTIALS_REGEX",
-               R"re((?i)\b(?:şifre(?:m|si)?|parola(?:m|sı)?|pin(?:\s*kodu)?|kullanıcı\s+şifresi)[:\s]*([A-Za-z0-9!@#$%^&*()_+=\-]{4,32})\b)re",
+               R"re((?i)\b(?:[şs][iı]fre(?:m|mi|si|niz|n)?|parola(?:m|mı|sı|si)?|pin(?:\s*kodu)?|kullan[ıi]c[ıi]\s+[şs][iı]fresi)[:\s]*([A-Za-z0-9!@#$%^&*()_+=\-]{4,32})\b)re",
                {.lower_has = {"şifre", "sifre", "parola", "pin"}}, group(1, "SIFRE"), PiiType::Sifre, 0.95f,
                &credentials_post_check});
   r.push_back({19, "SALARY_REGEX",
@@ -164,6 +206,21 @@ std::vector<PatternRule> identifier_pattern_rules() {
                R"re((?i)\b(?:kullan[ıiIİ]c[ıiIİ]\s+ad[ıiIİ](?:m|n[ıiIİ]z|s[ıiIİ])?|kullan[iİıI]c[iİıI]\s*ad[iİıI]|username)[:\s]*([A-Za-z0-9_.-]{4,24})\b|\b([A-Za-z0-9_.-]{4,24})'(?:[iİıI]n|[ıiIİ]n|[üuÜU]n|[uU]n)\s+oturumlar[ıiIİ]\b)re",
                {.lower_has = {"kullanıcı", "kullanici", "username", "oturum"}},
                {{1, "KULLANICI_ADI"}, {2, "KULLANICI_ADI"}}, PiiType::HesapNo, 0.95f});
+  // Beyond the rules above.
+  // 58: customer, member, subscriber, account, contract and policy numbers
+  // in their everyday phrasings ("müşteri numaram 9087557688", "üye
+  // numarası 4471209", "hesap numaram 68194027").
+  r.push_back({58, "ACCOUNT_CUE_REGEX",
+               R"re((?i)\b(?:m[üu][şs]ter[iı]|[üu]ye(?:lik)?|abone(?:lik)?|hesap|s[öo]zle[şs]me|poli[çc]e|sicil|dosya|ba[şs]vuru|hasta|protokol)\s*(?:no(?:su|m|muz)?|numara(?:s[ıi]|m|m[ıi]z|n[ıi]z|s[ıi]n[ıi])?|kodu(?:m)?|id(?:si)?)\s*[:#]?\s*([A-Za-z]{0,4}[-]?[0-9][0-9 -]{3,22}[0-9])\b)re",
+               {.digit = true,
+                .lower_has = {"müşteri", "musteri", "üye", "uye", "abone", "hesap", "sözleşme", "sozlesme", "poliçe",
+                              "police", "sicil", "dosya", "başvuru", "basvuru", "hasta", "protokol"}},
+               group(1, "HESAP_NO"), PiiType::HesapNo, 0.95f});
+  // 59: a passport number of any country after the word "pasaport"
+  // ("pasaport numaram P13378185").
+  r.push_back({59, "PASSPORT_CUE_REGEX",
+               R"re((?i)\bpasaport(?:un|unun)?\s*(?:no(?:su|m)?|numaras[ıi]|numaram|numaras[ıi]n[ıi])?\s*[:#]?\s*([A-Z]{1,2}[0-9]{6,9})\b)re",
+               {.digit = true, .lower_has = {"pasaport"}}, group(1, "PASAPORT"), PiiType::Pasaport, 0.95f});
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "pii/scorer.h"
 #include "util/utf8.h"
 #include "pii/text.h"
+#include "util/regex.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -42,6 +43,35 @@ bool private_date_context(const PatternInput& in, std::string_view match, RuleHi
   return in.settings.scorer->is_private_date_context(t.substr(from, to - from));
 }
 
+// Whether an amount in lira is someone's pay: a possessive of a pay word
+// shortly before it ("maaşım", "net gelirim", "beklentisi"), or a verb of
+// being paid after it ("alıyorum", "yattı") with "net"/"brüt" before it or
+// a pay word elsewhere in the text ("zam istiyorum"). A price, a rent or
+// the minimum wage ("asgari ücret net 17.002 TL olarak açıklandı") is not.
+bool salary_context(const PatternInput& in, std::string_view match, RuleHit&) {
+  static const Regex PAY_BEFORE(
+      R"re((?i)(?:maa[şs](?:[ıi]m?|[ıi]m[ıi]z|[ıi]n)?|gelir(?:im|i|imiz)|kazanc(?:[ıi]m|[ıi])|[üu]cret(?:im|imiz)|beklenti(?:si|m|miz)|hakedi[şs](?:im|i))\b(?:[^.!?\n]|(?<=[0-9])\.(?=[0-9])){0,30}$)re");
+  static const Regex NET_BEFORE(R"re((?i)\b(?:net|br[üu]t|ayl[ıi]k|ayda)\s*$)re");
+  // The minimum wage is a public figure, not anybody's pay.
+  static const Regex MINIMUM_WAGE(R"re((?i)asgari\s+[üu]cret\w*\s*(?:net\s+|br[üu]t\s+)?$)re");
+  static const Regex PAID_AFTER(
+      R"re((?i)^\s*(?:net\s+|br[üu]t\s+)?(?:al[ıi]yor|kazan[ıi]yor|yat[ıi]yor|yatt[ıi]|yatm[ıi][şs]|yatmas[ıi]|yatacak|maa[şs]|istiyorum|talep\s+ediyorum))re");
+  static const Regex PAY_WORD(R"re((?i)\b(?:maa[şs]|zam|bordro|brüt|brut)\w*)re");
+  static const Regex WORK_WORD(R"re((?i)\b(?:maa[şs]|zam|bordro|[çc]al[ıi][şs][ıi]yor|i[şs]veren|i[şs]\s+teklifi|pozisyon|kariyer|uzman[ıi]?\s+olarak)\w*)re");
+  const std::string_view t = in.text;
+  const size_t start = static_cast<size_t>(match.data() - t.data());
+  const size_t end = start + match.size();
+  size_t from = start >= 64 ? start - 64 : 0;
+  while (from < start && (static_cast<unsigned char>(t[from]) & 0xC0) == 0x80) ++from;
+  const std::string_view before = t.substr(from, start - from);
+  const std::string_view after = t.substr(end, std::min<size_t>(40, t.size() - end));
+  if (MINIMUM_WAGE.contains(before)) return false;
+  if (PAY_BEFORE.contains(before)) return true;
+  if (NET_BEFORE.contains(before) && WORK_WORD.contains(t)) return true;
+  if (!PAID_AFTER.contains(after)) return false;
+  return NET_BEFORE.contains(before) || PAY_WORD.contains(t);
+}
+
 }  // namespace
 
 std::vector<PatternRule> personal_pattern_rules() {
@@ -50,7 +80,7 @@ std::vector<PatternRule> personal_pattern_rules() {
   auto whole = [](std::string_view label) { return Groups{{0, label}}; };
   auto group = [](int g, std::string_view label) { return Groups{{g, label}}; };
 
-  r.push_back({9, "AGE_REGEX", R"re((?i)\b([1-9][0-9]?)\s*(?:yaşında|yaşındayım|yaşındaki)\b)re",
+  r.push_back({9, "AGE_REGEX", R"re((?i)\b([1-9][0-9]?)\s*(?:ya[şs][ıi]nda(?:y[ıi]m|d[ıi]r|yd[ıi]|ym[ıi][şs]|k[ıi])?|ya[şs][ıi]na\s+(?:girdi|giriyor|girecek|bast[ıi]|basacak|giriyorum|girdim)|ya[şs]lar[ıi]nda)\b)re",
                {.digit = true, .lower_has = {"yaş", "yas"}}, group(1, "YAS"), PiiType::Yas, 0.95f});
   r.push_back({10, "AGE_RANGE_REGEX",
                R"re((?i)\b([1-9][0-9]?)\s*[-–]\s*([1-9][0-9]?)\s*(?:yaş|yaşlarında|yaş\s*arası|yaş\s*aralığı(?:nda)?)\b)re",
@@ -61,11 +91,11 @@ std::vector<PatternRule> personal_pattern_rules() {
                true});
 
   r.push_back({22, "BIRTH_DATE_POSITIVE_REGEX",
-               R"re((?ix) (?: (?:doğum\s+tarihi(?:m|miz)?[:\s]*) (?: ([0-3]?[0-9])\s+(ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)\s+(19[2-9][0-9]|20[0-2][0-9]) | (0[1-9]|[12][0-9]|3[01])[./-](0[1-9]|1[0-2])[./-](19[2-9][0-9]|20[0-2][0-9]) | (19[2-9][0-9]|20[0-2][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01]) ) ) | (?: (?: ([0-3]?[0-9])\s+(ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)\s+(19[2-9][0-9]|20[0-2][0-9]) | (0[1-9]|[12][0-9]|3[01])[./-](0[1-9]|1[0-2])[./-](19[2-9][0-9]|20[0-2][0-9]) | (19[2-9][0-9]|20[0-2][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01]) ) (?:\s*(?:'de|'da|'te|'ta|'e|'a)?\s*(?:doğumlu(?:yum)?|doğan(?:lar)?(?:a|a\s+özel)?)) ))re",
+               R"re((?ix) (?: (?:do[ğgĞG]um\s+tar[iİıI]h[iİıI](?:m|m[iİıI]z|n[iİıI]z)?[:\s]*) (?: ([0-3]?[0-9])\s+(ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)\s+(19[2-9][0-9]|20[0-2][0-9]) | (0[1-9]|[12][0-9]|3[01])[./-](0[1-9]|1[0-2])[./-](19[2-9][0-9]|20[0-2][0-9]) | (19[2-9][0-9]|20[0-2][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01]) ) ) | (?: (?: ([0-3]?[0-9])\s+(ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)\s+(19[2-9][0-9]|20[0-2][0-9]) | (0[1-9]|[12][0-9]|3[01])[./-](0[1-9]|1[0-2])[./-](19[2-9][0-9]|20[0-2][0-9]) | (19[2-9][0-9]|20[0-2][0-9])-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01]) ) (?:\s*(?:'de|'da|'te|'ta|'e|'a)?\s*(?:doğumlu(?:yum)?|doğan(?:lar)?(?:a|a\s+özel)?)) ))re",
                {.digit = true, .lower_has = {"doğ", "dog"}},
                {{1, "DOGUM_TARIHI"}, {4, "DOGUM_TARIHI"}, {0, "DOGUM_TARIHI"}}, PiiType::DogumTarihi, 0.98f});
   r.push_back({23, "PRIVATE_DATE_TRIGGER_REGEX",
-               R"re((?ix) \b(?: fatura\s+kesim\s+tarihi(?:m)? |son\s+ödeme\s+tarihi(?:m)? |ödeme\s+itiraz\s+tarihi(?:m)? |iptal\s+talebi\s+tarihi(?:m)? |servis\s+(?:ziyaret\s+)?tarihi(?:m)? |abonelik\s+(?:başlangıç|başlangıcı|tarihi)(?:m)? |üyelik\s+tarihi(?:m)? |randevu\s+(?:günü|tarihi)(?:m)? |kurulum\s+(?:randevum?|günü|tarihi)(?:m)? |muayene\s+randevum? |seçtiğim\s+teslim(?:at)?\s+(?:günü|tarihi)(?:m)? |teslim(?:at)?\s+(?:günü|tarihi)(?:m)? |adresime\s+teslim\s+tarihi |rezervasyon\s+tarihi(?:m)? |işlem\s+tarihi(?:m)? |mezuniyet\s+tarihi(?:m)? |sınav\s+kayıt\s+tarihi(?:m)? |kayıt\s+tarihi(?:m)? |üniversite\s+kayıt\s+tarihi(?:m)? |işe\s+giriş\s+tarihi(?:m)? |işten\s+ayrılış\s+tarihi(?:m)? |sözleşme\s+(?:başlangıç|bitiş|imza)?\s*tarihi(?:m)? |başvuru\s+tarihi(?:m)? |talep\s+tarihi(?:m)? |doğum\s+tarihi(?:m)? )\s*(?:için)?[:\s]+ ( (?:(?:pazartesi|salı|sali|çarşamba|carsamba|perşembe|persembe|cuma|cumartesi|pazar)\s+)?[0-3]?[0-9]\s+(?:ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)(?:\s+(?:19[2-9][0-9]|20[0-3][0-9]))? | (?:0[1-9]|[12][0-9]|3[01])[./-](?:0[1-9]|1[0-2])[./-](?:19[2-9][0-9]|20[0-3][0-9]) | (?:19[2-9][0-9]|20[0-3][0-9])-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12][0-9]|3[01]) | ayın\s+[0-3]?[0-9](?:\'?(?:i|si|sı|ü|u))? )\b)re",
+               R"re((?ix) \b(?: fatura\s+kesim\s+tarihi(?:m)? |son\s+ödeme\s+tarihi(?:m)? |ödeme\s+itiraz\s+tarihi(?:m)? |iptal\s+talebi\s+tarihi(?:m)? |servis\s+(?:ziyaret\s+)?tarihi(?:m)? |abonelik\s+(?:başlangıç|başlangıcı|tarihi)(?:m)? |üyelik\s+tarihi(?:m)? |randevu\s+(?:günü|tarihi)(?:m)? |kurulum\s+(?:randevum?|günü|tarihi)(?:m)? |muayene\s+randevum? |seçtiğim\s+teslim(?:at)?\s+(?:günü|tarihi)(?:m)? |teslim(?:at)?\s+(?:günü|tarihi)(?:m)? |adresime\s+teslim\s+tarihi |rezervasyon\s+tarihi(?:m)? |işlem\s+tarihi(?:m)? |mezuniyet\s+tarihi(?:m)? |sınav\s+kayıt\s+tarihi(?:m)? |kayıt\s+tarihi(?:m)? |üniversite\s+kayıt\s+tarihi(?:m)? |işe\s+giriş\s+tarihi(?:m)? |işten\s+ayrılış\s+tarihi(?:m)? |sözleşme\s+(?:başlangıç|bitiş|imza)?\s*tarihi(?:m)? |başvuru\s+tarihi(?:m)? |talep\s+tarihi(?:m)? |do[ğgĞG]um\s+tar[iİıI]h[iİıI](?:m|n[iİıI]z)? )\s*(?:için)?[:\s]+ ( (?:(?:pazartesi|salı|sali|çarşamba|carsamba|perşembe|persembe|cuma|cumartesi|pazar)\s+)?[0-3]?[0-9]\s+(?:ocak|şubat|mart|nisan|mayıs|haziran|temmuz|ağustos|eylül|ekim|kasım|aralık)(?:\s+(?:19[2-9][0-9]|20[0-3][0-9]))? | (?:0[1-9]|[12][0-9]|3[01])[./-](?:0[1-9]|1[0-2])[./-](?:19[2-9][0-9]|20[0-3][0-9]) | (?:19[2-9][0-9]|20[0-3][0-9])-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12][0-9]|3[01]) | ayın\s+[0-3]?[0-9](?:\'?(?:i|si|sı|ü|u))? )\b)re",
                {.digit = true,
                 .lower_has = {"fatura", "ödeme", "odeme", "itiraz", "iptal", "servis", "abonelik", "üyelik", "uyelik",
                               "randevu", "kurulum", "muayene", "teslim", "rezervasyon", "işlem", "islem",
@@ -136,6 +166,25 @@ std::vector<PatternRule> personal_pattern_rules() {
                R"re((?i)\b(?:anne|annem(?:in)?|baba|babam(?:ın)?)\s+adı(?:m|nın|sı)?[:\s]*([A-ZÇĞİÖŞÜ][a-zçğıöşü]+)\b)re",
                {.lower_has = {"anne", "baba"}}, group(1, "ANNE_ADI"), PiiType::Ad, 0.95f, nullptr, false,
                &parent_label});
+  // Beyond the rules above.
+  // 55: an age given as a number and the bare word "yaş" at the end of a
+  // clause, as in a medical note ("Hasta Ali Kaya, 58 yaş, erkek").
+  r.push_back({55, "AGE_CLAUSE_REGEX", R"re((?i)\b([1-9][0-9]?)\s*ya[şs](?:\s*[,;.)]|\s*$))re",
+               {.digit = true, .lower_has = {"yaş", "yas"}}, group(1, "YAS"), PiiType::Yas, 0.9f});
+  // 56: a full date later in the sentence that asks for a birth date
+  // ("doğum tarihimi sordu, ben de 14.08.1975 dedim").
+  r.push_back({56, "BIRTH_DATE_LATER_REGEX",
+               R"re((?i)\bdo[ğgĞG]um\s+(?:tar[iİıI]h|g[üuÜU]n)[^\s.!?]*\s+[^\d\s.!?][^.!?\n]{0,60}?\b((?:0[1-9]|[12][0-9]|3[01]|[1-9])[./-](?:0[1-9]|1[0-2]|[1-9])[./-](?:19[0-9][0-9]|20[0-2][0-9])|(?:[0-3]?[0-9])\s+(?:ocak|şubat|subat|mart|nisan|mayıs|mayis|haziran|temmuz|ağustos|agustos|eylül|eylul|ekim|kasım|kasim|aralık|aralik)\s+(?:19[0-9][0-9]|20[0-2][0-9]))\b)re",
+               {.digit = true, .lower_has = {"doğum", "dogum"}}, group(1, "DOGUM_TARIHI"), PiiType::DogumTarihi,
+               0.95f});
+  // 57: a salary: an amount in lira with what marks it as someone's pay
+  // around it (see salary_context).
+  r.push_back({57, "SALARY_CONTEXT_REGEX",
+               R"re((?i)\b(?:[0-9]{1,3}(?:\.[0-9]{3})+(?:,[0-9]{1,2})?|[0-9]+(?:,[0-9]{1,2})?)(?:\s*bin)?\s*(?:tl|try|lira|₺)(?![\p{L}\p{N}]))re",
+               {.digit = true,
+                .lower_has = {"maaş", "maas", "gelir", "kazan", "ücret", "ucret", "beklenti", "net", "brüt", "brut",
+                              "zam", "bordro", "yatı", "yatt", "yatm", "yati"}},
+               whole("MAAS"), PiiType::Maas, 0.9f, nullptr, false, &salary_context});
   return r;
 }
 

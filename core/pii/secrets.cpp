@@ -1,11 +1,15 @@
 #include "pii/secrets.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "morphology/stopwords.h"
 #include "pii/text.h"
 #include "util/regex.h"
 #include "util/utf8.h"
@@ -198,6 +202,106 @@ bool is_word_with_ending(std::string_view v) {
   return apostrophe;
 }
 
+// `span` without quotation marks, brackets and other punctuation around it
+// (Unicode classes Ps, Pe, Pi, Pf, Po), except a character that a key
+// would end with.
+Span strip_enclosing(std::string_view text, Span span) {
+  auto enclosing = [](char32_t c) {
+    if (c == U'=' || c == U'!' || c == U'#' || c == U'%' || c == U'&' || c == U'*' || c == U'@') return false;
+    int8_t cat = static_cast<int8_t>(u_charType(static_cast<UChar32>(c)));
+    return cat == U_START_PUNCTUATION || cat == U_END_PUNCTUATION || cat == U_INITIAL_PUNCTUATION ||
+           cat == U_FINAL_PUNCTUATION || cat == U_OTHER_PUNCTUATION;
+  };
+  while (span.start < span.end) {
+    size_t i = span.start;
+    if (!enclosing(utf8::next(text, i))) break;
+    span.start = i;
+  }
+  while (span.end > span.start) {
+    size_t i = span.end;
+    if (!enclosing(utf8::prev(text, i))) break;
+    span.end = i;
+  }
+  return span;
+}
+
+// `span` without a Turkish ending written after an apostrophe at its end
+// (the letters after the last apostrophe, when only letters follow it).
+Span without_ending(std::string_view text, Span span) {
+  std::string_view v = span.of(text);
+  size_t apos = v.find_last_of("'");
+  size_t width = 1;
+  if (size_t curly = v.rfind("\u2019"); curly != std::string_view::npos && (apos == std::string_view::npos || curly > apos)) {
+    apos = curly;
+    width = 3;
+  }
+  if (apos == std::string_view::npos || apos == 0) return span;
+  std::string_view ending = v.substr(apos + width);
+  if (ending.empty() || ending.size() > 12) return span;
+  for (size_t i = 0; i < ending.size();) {
+    if (!pii::is_alphabetic(utf8::next(ending, i))) return span;
+  }
+  return Span{span.start, span.start + apos};
+}
+
+// A word, or words joined by separators, of plain parts: every part a number or
+// a word written in one of the ways words are written (lower case, upper
+// case, or capitalised). "E-ticaret", "İstanbul–Ankara", "eu-central-1",
+// "NVR-2024-118", "requirements.txt", "pandas==2.2.1" and "127.0.0.1:8080"
+// are such words; "Hg7!pQ2x9L" and "ak_live_7Qm2Xv9TzR4pLw8N" are not.
+bool is_structured_word(std::string_view v) {
+  auto separator = [](char32_t c) {
+    return c == U'-' || c == U'_' || c == U'.' || c == U':' || c == U'=' || c == U'/' || c == U'+' ||
+           c == U'\u2013' || c == U'\u2014' || c == U'#' || c == U',';
+  };
+  auto plain = [](std::string_view part) {
+    if (part.empty()) return true;
+    bool digits = true, lower = true, upper = true, capitalised = true;
+    size_t k = 0;
+    for (size_t i = 0; i < part.size(); ++k) {
+      char32_t c = utf8::next(part, i);
+      const bool is_digit = c >= U'0' && c <= U'9';
+      const bool is_letter = pii::is_alphabetic(c);
+      const bool up = is_letter && u_isupper(static_cast<UChar32>(c));
+      digits = digits && is_digit;
+      lower = lower && is_letter && !up;
+      upper = upper && is_letter && up;
+      capitalised = capitalised && is_letter && (k == 0 ? up : !up);
+    }
+    return digits || lower || upper || capitalised;
+  };
+  bool any_separator = false;
+  size_t part_start = 0;
+  for (size_t i = 0; i < v.size();) {
+    size_t at = i;
+    char32_t c = utf8::next(v, i);
+    if (!separator(c)) continue;
+    any_separator = true;
+    if (!plain(v.substr(part_start, at - part_start))) return false;
+    part_start = i;
+  }
+  (void)any_separator;  // a single plain word ("Görüntüleyicisi") is a word too
+  return plain(v.substr(part_start));
+}
+
+// A lower-case word that carries a sentence on rather than naming a value:
+// a stopword or one of the words that follow "şifre" in instructions.
+bool is_sentence_word(std::string_view v) {
+  for (size_t i = 0; i < v.size();) {
+    char32_t c = utf8::next(v, i);
+    if (!pii::is_alphabetic(c) || u_isupper(static_cast<UChar32>(c))) return false;
+  }
+  static const std::unordered_set<std::string> kWords = {
+      "veya", "ile", "için", "icin", "gibi", "olarak", "nedir", "nasıl", "nasil", "değil", "degil", "yoksa",
+      "yada", "ama", "fakat", "ancak", "daha", "artık", "sonra", "önce", "olan", "girin", "giriniz", "gerekli",
+      "gerekiyor", "lazım", "bilgisi", "bilgileri", "kodu", "kodunu", "alanı", "kutusu", "olsun", "istemeyiz",
+      "istemez", "sormayız", "paylaşmayın", "vermeyin", "yazın", "unuttum", "sıfırlama", "sifirlama",
+      "değiştirme", "degistirme", "yenileme", "oluşturma", "politikası", "kuralları", "ekranı", "hatası",
+      "işlemi", "islemi", "talebi", "isteği", "güncelleme", "guncelleme", "doğrulama", "dogrulama"};
+  std::string lower = pii::unicode_lower(v);
+  return kWords.contains(lower) || DEFAULT_STOPWORDS().contains(lower);
+}
+
 // Rule 26: words random enough to be keys.
 void detect_high_entropy_words(std::string_view text, std::vector<PiiEntity>& out) {
   static constexpr std::string_view kPrefixes[] = {
@@ -206,6 +310,11 @@ void detect_high_entropy_words(std::string_view text, std::vector<PiiEntity>& ou
       "eyJ",     "SG."};
   auto visit = [&](size_t start, size_t end) {
     Span span = strip_chars(text, Span{start, end}, ",.:;?");
+    if (is_placeholder_like(without_ending(text, span).of(text))) return;
+    // Quotes and brackets around a word are not part of it, nor is a
+    // Turkish ending after an apostrophe ("12:30'da", "config.yaml'da").
+    span = strip_enclosing(text, span);
+    span = without_ending(text, span);
     std::string_view v = span.of(text);
     if (v.size() < 8 || v.size() > 64) return;
     if (v.starts_with("http://") || v.starts_with("https://")) return;
@@ -224,6 +333,7 @@ void detect_high_entropy_words(std::string_view text, std::vector<PiiEntity>& ou
     if (is_suppressed_entropy_token(v)) return;
     if (is_placeholder_like(v)) return;
     if (is_word_with_ending(v)) return;
+    if (is_structured_word(v)) return;
     double h = shannon_entropy(v);
     if ((h >= 3.4 && v.size() > 11) || (h >= 2.85 && has_mixed_character_classes(v))) {
       append(out, text, span, static_cast<float>(std::min(0.8 + 0.19 * h / 5.0, 0.99)));
@@ -337,7 +447,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
 
   // 1. Passwords and codes announced in words.
   static const Regex CONTEXTUAL_SECRET_REGEX(
-      R"re((?ix) \b(?: ş[iİıI]fre(?:m|s[iİıI]|n[iİıI]z)? | parola(?:m|s[ıiIİ])? | p[iİıI]n(?:[iİıI]m|s[iİıI]|_kodu|\s+kodu)? | kullan[ıiIİ]c[ıiIİ]\s*ş[iİıI]fres[iİıI] | (?:sms\s+)?do[ğgĞG]rulama\s+kodu(?:m|nu)? | onay\s+kodu(?:m|nu)? | tek\s+kullan[ıiIİ]ml[ıiIİ]k\s+ş[iİıI]fre(?:m)? | ge[çcÇC][iİıI]c[iİıI]\s+ş[iİıI]fre(?:m)? | mob[iİıI]l\s+onay\s+p[iİıI]n(?:[iİıI]m)? | otp(?:\s*kodu(?:m)?)? | 2fa(?:\s*kodu(?:m)?)? | g[iİıI]zl[iİıI]\s*anahtar(?:[ıiIİ]m)? | ap[iİıI]\s*(?:anahtar[ıiIİ]|key) | secret\s*key | access\s*token | bearer\s*token ) \b [:\s=]+ ([^\s,;:.]{4,64}))re");
+      R"re((?ix) \b(?: [şsŞS][iİıI]fre(?:m|m[iİıI]|s[iİıI]|n[iİıI]z)? | parola(?:m|s[ıiIİ])? | p[iİıI]n(?:[iİıI]m|s[iİıI]|_kodu|\s+kodu)? | kullan[ıiIİ]c[ıiIİ]\s*ş[iİıI]fres[iİıI] | (?:sms\s+)?do[ğgĞG]rulama\s+kodu(?:m|nu)? | onay\s+kodu(?:m|nu)? | tek\s+kullan[ıiIİ]ml[ıiIİ]k\s+ş[iİıI]fre(?:m)? | ge[çcÇC][iİıI]c[iİıI]\s+ş[iİıI]fre(?:m)? | mob[iİıI]l\s+onay\s+p[iİıI]n(?:[iİıI]m)? | otp(?:\s*kodu(?:m)?)? | 2fa(?:\s*kodu(?:m)?)? | g[iİıI]zl[iİıI]\s*anahtar(?:[ıiIİ]m)? | ap[iİıI]\s*(?:anahtar[ıiIİ]|key) | secret\s*key | access\s*token | bearer\s*token ) \b [:\s=]+ ([^\s,;:]{4,64}))re");
   static constexpr std::string_view kContextWords[] = {"şifre", "sifre", "parola", "pin", "kodu",
                                                        "anahtar", "token", "key", "otp", "2fa"};
   if (contains_any(lower, kContextWords)) {
@@ -347,7 +457,11 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
       // The value starts at its first kept character, so that its text is
       // the input between its offsets.
       Span span = strip_chars(text, *group, ",.:;?");
-      if (span.size() > 3) append(out, text, span, 0.98f);
+      if (span.size() <= 3) return;
+      // A lower-case word of the sentence after the cue ("şifre veya SMS
+      // kodu", "şifre ile giriş") is no password.
+      if (is_sentence_word(span.of(text))) return;
+      append(out, text, span, 0.98f);
     });
   }
 
@@ -407,8 +521,12 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
 
   // 25. Assignments.
   static const Regex ASSIGNMENT_SECRET_REGEX(
-      R"re((?i)\b(?:password|pwd|secret|api[_-]key)\s*[:=]\s*(?:"([^"\r\n]{2,128})"|'([^'\r\n]{2,128})'|([^\s,;:\r\n"'>}]+)))re");
-  static constexpr std::string_view kAssignmentWords[] = {"password", "pwd", "secret", "api_key", "api-key"};
+      R"re((?i)\b[A-Za-z0-9_.-]*?(?:password|passwd|pwd|secret|api[_-]?key|access[_-]?key|private[_-]?key)[A-Za-z0-9_.-]*\s*[:=]\s*(?:"([^"\r\n]{2,128})"|'([^'\r\n]{2,128})'|([^\s,;:\r\n"'>}]+)))re");
+  // (The key's name may have more around the word: "aws_secret_access_key",
+  // "DB_PASSWORD", "client_secret".)
+  static constexpr std::string_view kAssignmentWords[] = {"password", "passwd", "pwd",        "secret",
+                                                          "api_key",  "api-key", "apikey",    "access_key",
+                                                          "access-key", "accesskey", "private_key", "private-key"};
   if (contains_any(lower, kAssignmentWords)) {
     ASSIGNMENT_SECRET_REGEX.for_each_match(text, [&](const Match& m) {
       std::optional<Span> group;

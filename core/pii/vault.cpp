@@ -18,32 +18,76 @@ namespace {
 
 // Fictitious values for surrogate mode. The numbers fail their check
 // digits on purpose, so that no surrogate can be somebody's real number.
+// The first values of each label come from the short tables; later ones
+// are made from the label's counter, so that no two values of a vault ever
+// share a surrogate (restoring would give one of them back for both).
 constexpr std::string_view kSurrogateNames[] = {"Selin Aktuğ", "Kerem Soyer", "Ela Durukan", "Baran Oğuzer",
                                                 "Defne Aras"};
+constexpr std::string_view kSurrogateGiven[] = {"Selin", "Kerem", "Ela",   "Baran", "Defne", "Arda",  "Nehir",
+                                                "Umut",  "Ada",   "Çınar", "Lale",  "Emir",  "Duru",  "Tuna"};
+constexpr std::string_view kSurrogateFamily[] = {"Aktuğ",  "Soyer",  "Durukan", "Oğuzer", "Aras",   "Erdinç",
+                                                 "Kalkan", "Tümer",  "Başak",   "Örsel",  "Gündem", "Sarıca",
+                                                 "Yeğin",  "Kozalı", "Demirok", "Ulaşlı"};
 constexpr std::string_view kSurrogateTckn[] = {"10000000000", "20000000001", "30000000002", "40000000003"};
-constexpr std::string_view kSurrogateIban[] = {"TR000000000000000000000001", "TR000000000000000000000002",
-                                               "TR000000000000000000000003"};
-constexpr std::string_view kSurrogatePhones[] = {"0500 000 00 01", "0500 000 00 02", "0500 000 00 03"};
 constexpr std::string_view kSurrogateUrlPrefix = "https://example.com/dosya/";
 
-std::string surrogate_value(std::string_view label, uint64_t m) {
-  const uint64_t n = m + 1;
-  if (label == "AD" || label == "NAME" || label == "KISI" || label == "PERSON") {
-    return std::string(kSurrogateNames[m % 5]);
-  }
-  if (label == "TCKN" || label == "TC") return std::string(kSurrogateTckn[m % 4]);
-  if (label == "IBAN") return std::string(kSurrogateIban[m % 3]);
-  if (label == "TEL" || label == "PHONE") return std::string(kSurrogatePhones[m % 3]);
-  if (label == "OZEL_URL") return std::string(kSurrogateUrlPrefix) + std::to_string(m + 100001);
-  if (label == "OZEL_TARIH" || label == "DOGUM_TARIHI") {
-    return std::to_string(n % 18 + 10) + ".05.1990";
-  }
+std::string zero_padded(uint64_t n, size_t width) {
+  std::string d = std::to_string(n);
+  if (d.size() < width) d.insert(0, width - d.size(), '0');
+  return d;
+}
+
+// The tag form "[LABEL_n]", unique by its number.
+std::string numbered_tag(std::string_view label, uint64_t n) {
   std::string out = "[";
   out += label;
   out += '_';
   out += std::to_string(n);
   out += ']';
   return out;
+}
+
+std::string surrogate_value(std::string_view label, uint64_t m) {
+  const uint64_t n = m + 1;
+  if (label == "AD" || label == "NAME" || label == "KISI" || label == "PERSON") {
+    if (m < 5) return std::string(kSurrogateNames[m]);
+    constexpr uint64_t G = std::size(kSurrogateGiven), F = std::size(kSurrogateFamily);
+    if (m < G * F) {
+      // Every pair of a given and a family name, walked so that consecutive
+      // values differ in both.
+      return std::string(kSurrogateGiven[m % G]) + " " + std::string(kSurrogateFamily[(m / G + m) % F]);
+    }
+    return numbered_tag(label, n);
+  }
+  if (label == "TCKN" || label == "TC") {
+    if (m < 4) return std::string(kSurrogateTckn[m]);
+    // Eleven digits with a wrong last check digit.
+    std::string d = "5" + zero_padded(m % 1000000000, 9);
+    int odd = 0, even = 0;
+    for (size_t i = 0; i < 9; ++i) (i % 2 == 0 ? odd : even) += d[i] - '0';
+    int d10 = ((odd * 7 - even) % 10 + 10) % 10;
+    d += static_cast<char>('0' + d10);
+    int sum = 0;
+    for (char c : d) sum += c - '0';
+    d += static_cast<char>('0' + (sum + 1) % 10);
+    return m < 1000000000 ? d : numbered_tag(label, n);
+  }
+  if (label == "IBAN") return "TR" + zero_padded(n, 24);  // check digits 00: never a real IBAN
+  if (label == "TEL" || label == "PHONE") {
+    if (n >= 10000000) return numbered_tag(label, n);
+    std::string d = zero_padded(n, 7);
+    return "0500 " + d.substr(0, 3) + " " + d.substr(3, 2) + " " + d.substr(5, 2);
+  }
+  if (label == "OZEL_URL") return std::string(kSurrogateUrlPrefix) + std::to_string(m + 100001);
+  if (label == "OZEL_TARIH" || label == "DOGUM_TARIHI") {
+    if (m < 18) return std::to_string(n % 18 + 10) + ".05.1990";
+    // Later dates walk the days 10 to 27 of every month, back from 1989.
+    const uint64_t k = m - 18;
+    const uint64_t year = 1989 - k / (18 * 12);
+    if (year < 1900 || k / (18 * 12) > 89) return numbered_tag(label, n);
+    return std::to_string(10 + k % 18) + "." + zero_padded(1 + k / 18 % 12, 2) + "." + std::to_string(year);
+  }
+  return numbered_tag(label, n);
 }
 
 std::string build_placeholder(std::string_view label, uint64_t m, MaskMode mode) {
@@ -174,10 +218,10 @@ std::string PiiVault::register_value(std::string_view original, std::string_view
   uint64_t m = counter ? *counter : 0;
   if (m == UINT64_MAX) m = UINT64_MAX - 1;  // a counter read from JSON cannot grow past the top
   std::string placeholder = build_placeholder(label, m, mode);
-  if (mode == MaskMode::Placeholder) {
-    // A number whose placeholder is taken already (by an entry read from a
-    // mapping or JSON, or by text the caller wrote) would overwrite that
-    // entry or make restoring rewrite that text: skip it.
+  if (mode == MaskMode::Placeholder || mode == MaskMode::Surrogate) {
+    // A number whose placeholder (or surrogate) is taken already (by an
+    // entry read from a mapping or JSON, or by text the caller wrote) would
+    // overwrite that entry or make restoring rewrite that text: skip it.
     while (m < UINT64_MAX - 1 &&
            (placeholder_to_entry_.contains(placeholder) || (avoid && avoid->occurs(placeholder)))) {
       ++m;
@@ -217,7 +261,11 @@ std::string PiiVault::restore(std::string_view text) const {
       suffix_end = i;
     }
     std::string_view suffix = text.substr(suffix_start, suffix_end - suffix_start);
-    if (std::optional<SuffixCase> c = detect_suffix_case(suffix)) {
+    std::optional<SuffixCase> c = detect_suffix_case(suffix);
+    // The ending the value had in the prompt was written for the value
+    // itself: when the answer repeats it, it goes back as it was.
+    if (e.original_suffix && suffix == *e.original_suffix) c.reset();
+    if (c) {
       out += harmonize_suffix(e.original_stem, *c);
     } else {
       out += e.original_stem;
@@ -286,47 +334,216 @@ Result<std::string> PiiVault::to_json() const {
   return std::move(w).finish();
 }
 
-Result<PiiVault> PiiVault::from_json(std::string_view text) {
-  using json = nlohmann::ordered_json;
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::exception& ex) {
-    return Error::domain(std::string("Invalid vault JSON: ") + ex.what());
+namespace {
+
+// A JSON document read in one pass, objects keeping their members in
+// document order. (The order-preserving document type of the JSON library
+// finds members by a linear search, which made reading a large vault
+// quadratic.)
+struct JsonNode {
+  enum class Kind : uint8_t { Null, Bool, Int, Uint, Float, String, Array, Object };
+  Kind kind = Kind::Null;
+  std::string str;
+  int64_t i = 0;
+  uint64_t u = 0;
+  std::vector<std::pair<std::string, JsonNode>> members;
+  std::vector<JsonNode> items;
+
+  const JsonNode* member(std::string_view key) const {
+    for (const auto& [k, v] : members) {
+      if (k == key) return &v;
+    }
+    return nullptr;
   }
+};
+
+class JsonTreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  JsonNode root;
+  std::string error;
+
+  bool null() override { return put(JsonNode{}); }
+  bool boolean(bool) override { return put(node(JsonNode::Kind::Bool)); }
+  bool number_integer(number_integer_t v) override {
+    JsonNode n = node(JsonNode::Kind::Int);
+    n.i = v;
+    return put(std::move(n));
+  }
+  bool number_unsigned(number_unsigned_t v) override {
+    JsonNode n = node(JsonNode::Kind::Uint);
+    n.u = v;
+    return put(std::move(n));
+  }
+  bool number_float(number_float_t, const string_t&) override { return put(node(JsonNode::Kind::Float)); }
+  bool string(string_t& v) override {
+    JsonNode n = node(JsonNode::Kind::String);
+    n.str = std::move(v);
+    return put(std::move(n));
+  }
+  bool binary(binary_t&) override { return put(JsonNode{}); }
+  bool start_object(std::size_t) override {
+    open_.push_back(node(JsonNode::Kind::Object));
+    return true;
+  }
+  bool key(string_t& k) override {
+    keys_.push_back(std::move(k));
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override {
+    open_.push_back(node(JsonNode::Kind::Array));
+    return true;
+  }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    error = ex.what();
+    return false;
+  }
+
+ private:
+  static JsonNode node(JsonNode::Kind k) {
+    JsonNode n;
+    n.kind = k;
+    return n;
+  }
+  bool close() {
+    JsonNode done = std::move(open_.back());
+    open_.pop_back();
+    return put(std::move(done));
+  }
+  bool put(JsonNode n) {
+    if (open_.empty()) {
+      root = std::move(n);
+    } else if (open_.back().kind == JsonNode::Kind::Object) {
+      open_.back().members.emplace_back(std::move(keys_.back()), std::move(n));
+      keys_.pop_back();
+    } else {
+      open_.back().items.push_back(std::move(n));
+    }
+    return true;
+  }
+  std::vector<JsonNode> open_;
+  std::vector<std::string> keys_;
+};
+
+// A value quoted in an error message, cut so that a huge value does not
+// make a huge message.
+std::string quote_value(std::string_view s) {
+  constexpr size_t kMax = 60;
+  std::string out = "\"";
+  if (utf8::count(s) <= kMax) {
+    out += s;
+  } else {
+    size_t i = 0;
+    for (size_t n = 0; n < kMax; ++n) utf8::next(s, i);
+    out += s.substr(0, i);
+    out += "…";
+  }
+  out += '"';
+  return out;
+}
+
+bool is_known_label(std::string_view label) {
+  if (label == "PII" || label == kLiteralLabel) return true;
+  for (size_t t = 0; t < kPiiTypeCount; ++t) {
+    if (as_str(static_cast<PiiType>(t)) == label) return true;
+  }
+  return false;
+}
+
+// The number n of a placeholder "{{LABEL_n}}" issued for `label`.
+std::optional<uint64_t> placeholder_number(std::string_view placeholder, std::string_view label) {
+  if (!is_placeholder_shape(placeholder)) return std::nullopt;
+  std::string_view body = placeholder.substr(2, placeholder.size() - 4);
+  size_t us = body.rfind('_');
+  if (body.substr(0, us) != pii::unicode_upper(label)) return std::nullopt;
+  uint64_t n = 0;
+  for (char c : body.substr(us + 1)) {
+    if (n > (UINT64_MAX - 9) / 10) return UINT64_MAX;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
+Result<PiiVault> PiiVault::from_json(std::string_view text) {
   auto fail = [](std::string what) { return Error::domain("Invalid vault JSON: " + what); };
-  if (!doc.is_object()) return fail("expected an object");
-  for (const char* k : {"placeholder_to_entry", "original_to_placeholder", "label_counters"}) {
-    if (!doc.contains(k)) return fail(std::string("missing key \"") + k + "\"");
-    if (!doc[k].is_object()) return fail(std::string("\"") + k + "\" must be an object");
+  JsonTreeBuilder tree;
+  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &tree)) return fail(tree.error);
+  const JsonNode& doc = tree.root;
+  if (doc.kind != JsonNode::Kind::Object) return fail("expected an object");
+  const JsonNode* maps[3];
+  const char* names[] = {"placeholder_to_entry", "original_to_placeholder", "label_counters"};
+  for (size_t k = 0; k < 3; ++k) {
+    maps[k] = doc.member(names[k]);
+    if (!maps[k]) return fail(std::string("missing key \"") + names[k] + "\"");
+    if (maps[k]->kind != JsonNode::Kind::Object) return fail(std::string("\"") + names[k] + "\" must be an object");
   }
   PiiVault v;
-  for (const auto& [key, entry] : doc["placeholder_to_entry"].items()) {
-    if (!entry.is_object()) return fail("an entry must be an object: \"" + key + "\"");
+  for (const auto& [key, entry] : maps[0]->members) {
+    if (entry.kind != JsonNode::Kind::Object) return fail("an entry must be an object: " + quote_value(key));
+    if (key.empty()) return fail("a placeholder must not be empty");
+    if (v.placeholder_to_entry_.contains(key)) return fail("placeholder " + quote_value(key) + " occurs twice");
     VaultEntry e;
     std::string* fields[] = {&e.placeholder, &e.original_text, &e.pii_label, &e.original_stem};
-    const char* names[] = {"placeholder", "original_text", "pii_label", "original_stem"};
+    const char* field_names[] = {"placeholder", "original_text", "pii_label", "original_stem"};
     for (size_t i = 0; i < 4; ++i) {
-      auto it = entry.find(names[i]);
-      if (it == entry.end()) return fail("entry \"" + key + "\" has no \"" + names[i] + "\"");
-      if (!it->is_string()) return fail("\"" + std::string(names[i]) + "\" of entry \"" + key + "\" must be a string");
-      *fields[i] = it->get<std::string>();
+      const JsonNode* f = entry.member(field_names[i]);
+      if (!f) return fail("entry " + quote_value(key) + " has no \"" + field_names[i] + "\"");
+      if (f->kind != JsonNode::Kind::String) {
+        return fail("\"" + std::string(field_names[i]) + "\" of entry " + quote_value(key) + " must be a string");
+      }
+      *fields[i] = f->str;
     }
-    if (auto it = entry.find("original_suffix"); it != entry.end() && !it->is_null()) {
-      if (!it->is_string()) return fail("\"original_suffix\" of entry \"" + key + "\" must be a string or null");
-      e.original_suffix = it->get<std::string>();
+    if (const JsonNode* f = entry.member("original_suffix"); f && f->kind != JsonNode::Kind::Null) {
+      if (f->kind != JsonNode::Kind::String) {
+        return fail("\"original_suffix\" of entry " + quote_value(key) + " must be a string or null");
+      }
+      e.original_suffix = f->str;
     }
+    if (e.placeholder != key) return fail("entry " + quote_value(key) + " names another placeholder: " + quote_value(e.placeholder));
+    if (!is_known_label(e.pii_label)) return fail("entry " + quote_value(key) + " has an unknown label: " + quote_value(e.pii_label));
     v.add_entry(key, std::move(e));
   }
-  for (const auto& [key, value] : doc["original_to_placeholder"].items()) {
-    if (!value.is_string()) return fail("\"original_to_placeholder\" value of \"" + key + "\" must be a string");
-    v.original_to_placeholder_.set(key, value.get<std::string>());
-  }
-  for (const auto& [key, value] : doc["label_counters"].items()) {
-    if (!value.is_number_unsigned() && !(value.is_number_integer() && value.get<int64_t>() >= 0)) {
-      return fail("\"label_counters\" value of \"" + key + "\" must be a non-negative integer");
+  for (const auto& [key, value] : maps[1]->members) {
+    if (value.kind != JsonNode::Kind::String) {
+      return fail("\"original_to_placeholder\" value of " + quote_value(key) + " must be a string");
     }
-    v.label_counters_.set(key, value.get<uint64_t>());
+    // A value leads to the placeholder that stands for it (or for the word
+    // it is the stem of); anything else would restore another value.
+    const VaultEntry* e = v.placeholder_to_entry_.find(value.str);
+    if (!e) return fail(quote_value(key) + " leads to " + quote_value(value.str) + ", which is not a placeholder of the vault");
+    // (Tag and surrogate modes may give several values one placeholder; a
+    // numbered placeholder stands for one value only.)
+    if (is_placeholder_shape(value.str) && e->original_text != key && e->original_stem != key) {
+      return fail(quote_value(key) + " leads to " + quote_value(value.str) + ", which stands for " + quote_value(e->original_text));
+    }
+    if (v.original_to_placeholder_.contains(key)) return fail("value " + quote_value(key) + " occurs twice");
+    v.original_to_placeholder_.set(key, value.str);
+  }
+  for (const auto& [key, value] : maps[2]->members) {
+    uint64_t n = 0;
+    if (value.kind == JsonNode::Kind::Uint) {
+      n = value.u;
+    } else if (value.kind == JsonNode::Kind::Int && value.i >= 0) {
+      n = static_cast<uint64_t>(value.i);
+    } else {
+      return fail("\"label_counters\" value of " + quote_value(key) + " must be a non-negative integer");
+    }
+    if (n == UINT64_MAX) return fail("the counter of " + quote_value(key) + " is at its maximum");
+    if (v.label_counters_.contains(key)) return fail("counter " + quote_value(key) + " occurs twice");
+    v.label_counters_.set(key, n);
+  }
+  // Every numbered placeholder lies within its label's counter, so a new
+  // value can never be given a number that is taken.
+  for (const auto& [key, e] : v.placeholder_to_entry_) {
+    std::optional<uint64_t> n = placeholder_number(key, e.pii_label);
+    if (!n) continue;
+    const uint64_t* counter = v.label_counters_.find(e.pii_label);
+    if (!counter || *counter < *n) {
+      return fail("the counter of " + quote_value(e.pii_label) + " is below placeholder " + quote_value(key));
+    }
   }
   return v;
 }

@@ -35,3 +35,17 @@ SELVO_EMBEDDED_RESOURCE(embedding_tokenizer)
 // The 2-bit quantized embedding table (embeddings/embedding_table.h): a
 // NumPy ZIP archive of packed_indices.npy and scales.npy.
 SELVO_EMBEDDED_RESOURCE(embedding_weights)
+// Words whose endings take front vowels against their last vowel
+// (pii/suffix.h): a word list (util/word_list.h), built by
+// tools/build_inverse_harmony.py.
+SELVO_EMBEDDED_RESOURCE(pii_inverse_harmony)
+// Word lists of the personal-data detectors (util/word_list.h), built by
+// tools/build_pii_lists.py: given names, surnames, names that are also
+// everyday words, capitalised words that are not names (places,
+// institutions, months), diagnoses and medicine names.
+SELVO_EMBEDDED_RESOURCE(pii_given_names)
+SELVO_EMBEDDED_RESOURCE(pii_surnames)
+SELVO_EMBEDDED_RESOURCE(pii_name_common_words)
+SELVO_EMBEDDED_RESOURCE(pii_non_name_words)
+SELVO_EMBEDDED_RESOURCE(pii_health_terms)
+SELVO_EMBEDDED_RESOURCE(pii_drug_names)

@@ -63,8 +63,12 @@ TEST(PiiChecksum, RulesAndConfidences) {
       {"hesabım TR330006100519786457841326.", {{"IBAN", "TR330006100519786457841326", 1.0f}}},
       // Shortened below 15 bytes: dropped.
       {"TR12 3456 7890 ab", {}},
-      // The card's optional separator keeps the blank before a word...
-      {"kart 4111 1111 1111 1111 ile", {{"KART", "4111 1111 1111 1111 ", 1.0f}, {"KART", "4111 1111 1111 1111", 1.0f}}},
+      // A card number never takes the blank after it, nor a number that
+      // follows it.
+      {"kart 4111 1111 1111 1111 ile", {{"KART", "4111 1111 1111 1111", 1.0f}, {"KART", "4111 1111 1111 1111", 1.0f}}},
+      {"Kart 5555555555554444 12 ay", {{"KART", "5555555555554444", 1.0f}, {"KART", "5555555555554444", 1.0f}}},
+      // Plates are written in capitals: not "27 cvv 318".
+      {"skt 04/27 cvv 318", {}},
       // ... but not before a full stop.
       {"numara 4111 1111 1111 1111.", {{"KART", "4111 1111 1111 1111", 1.0f}}},
       {"kart no: 4111111111111112", {{"KART", "4111111111111112", 0.95f}}},

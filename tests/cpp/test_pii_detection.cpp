@@ -83,7 +83,11 @@ TEST(PiiPatternRules, EdgeCases) {
   const Case cases[] = {
       {"Numaram 0532 123 45 67 dir", {{"TEL", "0532 123 45 67"}}},
       {"Numaram +90 532 123 45 67", {{"TEL", "+90 532 123 45 67"}}},
-      {"saat 10:30 gibi", {{"PORT", "30"}}},
+      // A colon and digits are a port after a host or near the word "port";
+      // a clock time or an address field is not.
+      {"saat 10:30 gibi", {}},
+      {"No:14 D:12 Kat:3", {}},
+      {"sunucu localhost:8080 ve db.ornek.com:5432", {{"PORT", "8080"}, {"PORT", "5432"}}},
       {"oran :0 ve :70000", {}},
       {"vkn: 1111111111", {{"VERGI_NO", "1111111111"}}},
       {"şifre sifirlama yaptım", {}},

@@ -50,8 +50,28 @@ TEST(PiiNames, Rules) {
       {"Bugün Ankara güzeldi", {}},
       {"Tuncer Yılmaz aradı", {{"Tuncer Yılmaz", 0, 14, std::nullopt}}},
       {"Ayse Ozturk aradı", {{"Ayse Ozturk", 0, 11, std::nullopt}}},
-      // Two words joined by one blank whatever separated them.
-      {"Mehmet\n  Demir", {{"Mehmet Demir", 0, 14, std::nullopt}}},
+      // The text of a name is the input between its offsets, whatever
+      // white space separates its words.
+      {"Mehmet\n  Demir", {{"Mehmet\n  Demir", 0, 14, std::nullopt}}},
+      {"Mehmet\u00a0Demir", {{"Mehmet\u00a0Demir", 0, 13, std::nullopt}}},
+      // A name never takes in the ending of the word before it.
+      {"Ali'nin Mehmet Öztürk geldi", {{"Ali", 0, 3, "nin"}, {"Mehmet Öztürk", 8, 23, std::nullopt}}},
+      // The ending of the last word is the name's ending.
+      {"Ayşe Demir'e", {{"Ayşe Demir", 0, 11, "e"}}},
+      // A given name extends over the capitalised word after it (a surname
+      // no list knows), not over a place.
+      {"Serkan Ateşkan aradı", {{"Serkan Ateşkan", 0, 15, std::nullopt}}},
+      {"Mehmet Ankara'ya gitti", {{"Mehmet", 0, 6, std::nullopt}}},
+      {"Ali Rıza Ekinci geldi", {{"Ali Rıza Ekinci", 0, 16, std::nullopt}}},
+      // Cues: a name after them in any case; a title after the name.
+      {"ad soyad ozan tas", {{"ozan tas", 9, 17, std::nullopt}}},
+      {"Alıcı: Zelal Korkut, adres", {{"Zelal Korkut", 9, 21, std::nullopt}}},
+      {"eşim Onur da geliyor", {{"Onur", 6, 10, std::nullopt}}},
+      {"Umut Bey'e ilet", {{"Umut", 0, 4, std::nullopt}}},
+      {"Müşteri: Metin Yavuzer, VKN", {{"Metin Yavuzer", 11, 24, std::nullopt}}},
+      {"Rezervasyon Zelal Korkut adına", {{"Zelal Korkut", 12, 24, std::nullopt}}},
+      // Everyday words that are also names stay words at a sentence start.
+      {"Umut verici bir gelişme. Çağrı merkezi açık.", {}},
       // A given name alone, and a polysemous one followed by a surname.
       {"dün Zeynep aradı", {{"Zeynep", 5, 11, std::nullopt}}},
       {"Umut Kaya burada", {{"Umut Kaya", 0, 9, std::nullopt}}},

@@ -22,8 +22,13 @@ TEST(PiiSuffix, HarmonizeAllCases) {
       {"Ömür", {"Ömür'e", "Ömür'ün", "Ömür'ü", "Ömür'de", "Ömür'den", "Ömür'le", "Ömür'ler"}},
       {"ANKARA", {"ANKARA'ya", "ANKARA'nın", "ANKARA'yı", "ANKARA'da", "ANKARA'dan", "ANKARA'yla", "ANKARA'lar"}},
       {"IŞIK", {"IŞIK'a", "IŞIK'ın", "IŞIK'ı", "IŞIK'ta", "IŞIK'tan", "IŞIK'la", "IŞIK'lar"}},
-      {"THY", {"THY'e", "THY'in", "THY'i", "THY'de", "THY'den", "THY'le", "THY'ler"}},
-      {"5", {"5'e", "5'in", "5'i", "5'de", "5'den", "5'le", "5'ler"}},
+      {"THY", {"THY'ye", "THY'nin", "THY'yi", "THY'de", "THY'den", "THY'yle", "THY'ler"}},
+      {"5", {"5'e", "5'in", "5'i", "5'te", "5'ten", "5'le", "5'ler"}},
+      {"0532 123 45 67", {"0532 123 45 67'ye", "0532 123 45 67'nin", "0532 123 45 67'yi", "0532 123 45 67'de",
+                          "0532 123 45 67'den", "0532 123 45 67'yle", "0532 123 45 67'ler"}},
+      {"Kemal", {"Kemal'e", "Kemal'in", "Kemal'i", "Kemal'de", "Kemal'den", "Kemal'le", "Kemal'ler"}},
+      {"Saat Kulesi", {"Saat Kulesi'ne", "Saat Kulesi'nin", "Saat Kulesi'ni", "Saat Kulesi'nde",
+                       "Saat Kulesi'nden", "Saat Kulesi'yle", "Saat Kulesi'ler"}},
       {"", {"'ye", "'nin", "'yi", "'de", "'den", "'yle", "'ler"}},
   };
   for (const auto& c : cases) {
@@ -43,7 +48,8 @@ TEST(PiiSuffix, DetectCase) {
       {"'ler", SuffixCase::Plural},      {"nın", SuffixCase::Genitive},    {"’da", SuffixCase::Locative},
       {"YI", SuffixCase::Accusative},    {"yla", SuffixCase::Instrumental}, {"İN", SuffixCase::Genitive},
       {"lerden", std::nullopt},          {"ye'ye", std::nullopt},           {"", std::nullopt},
-      {"cığım", std::nullopt},           {"...", std::nullopt},
+      {"cığım", std::nullopt},           {"...", std::nullopt},             {"nde", SuffixCase::Locative},
+      {"NA", SuffixCase::Dative},
   };
   for (const auto& c : cases) EXPECT_EQ(detect_suffix_case(c.suffix), c.expected) << c.suffix;
 }

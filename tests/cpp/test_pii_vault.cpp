@@ -4,6 +4,9 @@
 
 #include "pii/engine.h"
 #include "pii/vault.h"
+#include "pii/validators.h"
+
+#include <set>
 
 namespace selvo {
 namespace {
@@ -35,12 +38,34 @@ TEST(PiiVault, ModesAndSurrogates) {
   EXPECT_EQ(tag.size(), 1u);
   EXPECT_EQ(tag.restore("[AD] geldi"), "Ayşe geldi");  // the later value wins the shared tag
 
+  // Surrogates never repeat within a vault, however many values a label
+  // gets, so that restoring gives each value back.
   PiiVault s;
-  std::vector<std::string> names;
-  for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6"}) names.push_back(reg(s, n, "AD", MaskMode::Surrogate));
-  EXPECT_EQ(names[5], names[0]);
-  EXPECT_NE(names[1], names[0]);
-  EXPECT_EQ(reg(s, "1.1.1990", "DOGUM_TARIHI", MaskMode::Surrogate), "11.05.1990");
+  const std::pair<const char*, size_t> labels[] = {{"AD", 300}, {"TCKN", 40}, {"IBAN", 40},
+                                                   {"TEL", 40}, {"DOGUM_TARIHI", 400}};
+  for (const auto& [label, count] : labels) {
+    std::set<std::string> seen;
+    std::string answer;
+    for (size_t i = 0; i < count; ++i) {
+      std::string value = std::string(label) + "-" + std::to_string(i);
+      std::string surrogate = reg(s, value, label, MaskMode::Surrogate);
+      EXPECT_TRUE(seen.insert(surrogate).second) << label << " " << i << " " << surrogate;
+      if (std::string_view(label) == "TCKN") EXPECT_FALSE(validate_tckn(surrogate)) << surrogate;
+      if (std::string_view(label) == "IBAN") EXPECT_FALSE(validate_iban(surrogate)) << surrogate;
+      answer += surrogate + "|";
+    }
+    std::string restored = s.restore(answer);
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_NE(restored.find(std::string(label) + "-" + std::to_string(i) + "|"), std::string::npos) << label << i;
+    }
+  }
+  PiiVault first;
+  EXPECT_EQ(reg(first, "A1", "AD", MaskMode::Surrogate), "Selin Aktuğ");
+  // A surrogate that the prompt itself contains is skipped.
+  TurkishPiiEngine engine;
+  MaskResult r = engine.mask("Selin Aktuğ ile Ahmet Yılmaz geldi.", MaskMode::Surrogate);
+  EXPECT_EQ(r.vault.restore(r.masked_text), "Selin Aktuğ ile Ahmet Yılmaz geldi.");
+  EXPECT_EQ(reg(first, "1.1.1990", "DOGUM_TARIHI", MaskMode::Surrogate), "11.05.1990");
   EXPECT_EQ(reg(s, "https://x/dosya/1", "OZEL_URL", MaskMode::Surrogate), "https://example.com/dosya/100001");
   EXPECT_EQ(reg(s, "50.000 TL", "MAAS", MaskMode::Surrogate), "[MAAS_1]");
   EXPECT_EQ(mask_mode_from_name("PLACEHOLDER"), MaskMode::Placeholder);
@@ -131,11 +156,11 @@ TEST(PiiVault, JsonRoundTripAndErrors) {
   }
   // Optional suffix may be absent or null; unknown keys are ignored.
   Result<PiiVault> ok = PiiVault::from_json(
-      R"({"x":1,"placeholder_to_entry":{"{{A_1}}":{"placeholder":"{{A_1}}","original_text":"x","pii_label":"A","original_stem":"x","extra":true}},"original_to_placeholder":{"x":"{{A_1}}"},"label_counters":{"A":18446744073709551615}})");
-  ASSERT_TRUE(ok.ok());
-  EXPECT_EQ(ok.value().restore("{{A_1}}"), "x");
+      R"({"x":1,"placeholder_to_entry":{"{{AD_1}}":{"placeholder":"{{AD_1}}","original_text":"x","pii_label":"AD","original_stem":"x","extra":true}},"original_to_placeholder":{"x":"{{AD_1}}"},"label_counters":{"AD":18446744073709551614}})");
+  ASSERT_TRUE(ok.ok()) << ok.error().message;
+  EXPECT_EQ(ok.value().restore("{{AD_1}}"), "x");
   PiiVault top = ok.value();
-  EXPECT_FALSE(top.register_value("y", "A", "y", std::nullopt, MaskMode::Placeholder).empty());
+  EXPECT_FALSE(top.register_value("y", "AD", "y", std::nullopt, MaskMode::Placeholder).empty());
 }
 
 }  // namespace
