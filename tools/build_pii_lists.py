@@ -887,8 +887,270 @@ def build_names(ev: Evidence) -> NameLists:
 
 # --------------------------------------------------------------------------
 # Health terms.
+#
+# Four sources of evidence, each documented where it is defined:
+#   1. the wordnet's illness, disorder and symptom hierarchy (HEALTH_ROOTS);
+#   2. wordnet synsets outside it whose definition says they are a diagnosis
+#      (GLOSS_HEADS);
+#   3. words of the dictionary, the wordnet and running text built with the
+#      Greek and Latin affixes of medical terms (MEDICAL_FORMATIONS), with a
+#      confirmed medical stem or a medical definition;
+#   4. a short list written for selvo (HEALTH_SEED) of acronyms, eponyms and
+#      very common diagnoses that no source spells.
 
 CIRCUMFLEX = str.maketrans({"â": "a", "î": "i", "û": "u"})
+
+# 2. Turkish definitions put the genus last ("Bronş ve bronşçukların
+# iltihaplanmasıyla oluşan hastalık"). A noun synset outside the hierarchy
+# is a diagnosis when a clause of its definition (the text between commas,
+# semicolons, colons and bars) of at least two words ends with one of these
+# heads, or with one of the two-word ends. A bare "rahatsızlık" is mostly
+# discomfort ("Sıkıntı, güçlük, rahatsızlık"), so only its compound form
+# ("kalp rahatsızlığı") and counted forms ("bir tür rahatsızlık") count.
+GLOSS_HEADS = {
+    "hastalık", "hastalığı", "hastalıklar", "hastalıkları", "bozukluk", "bozukluğu",
+    "bozuklukları", "iltihap", "iltihabı", "iltihaplanması", "yangısı", "yetmezliği",
+    "sendrom", "sendromu", "enfeksiyon", "enfeksiyonu", "tümör", "tümörü", "kanser", "kanseri",
+    "ur", "uru", "rahatsızlığı",
+}
+GLOSS_HEAD_PAIRS = {"kanser türü", "hastalık türü", "tür rahatsızlık", "bir rahatsızlık"}
+# The word before the head that makes the clause no diagnosis: disorder in
+# society or a machine ("düzen bozukluğu", "ateşleme bozukluğu"), lack of
+# sense ("anlam yetersizliği"), and a passion "hastalık derecesinde".
+GLOSS_NON_MEDICAL_QUALIFIERS = {"düzen", "ateşleme", "anlam", "moral", "derecesinde", "derecesine"}
+# Definitions of animal and plant diseases (the hierarchy has them in
+# subtrees of their own, see HEALTH_EXCLUDED; outside it only the words of
+# the definition tell).
+NON_HUMAN = re.compile(
+    r"\b(?:hayvan|bitki|ekin|tahıl|buğday|arpa|patates|asma|bağlarda|bağ hastalığı|ağaç|yaprak|"
+    r"koyun|sığır|inek|dana|buzağı|atlar|atların|tavuk|hindi|kümes|geviş|ipek böce|mantarın)")
+WORDS = re.compile(r"[^\W\d_]+")
+
+
+def says_diagnosis(definition: str) -> bool:
+    text = turkish_lower(definition)
+    if NON_HUMAN.search(text):
+        return False
+    for clause in re.split(r"[,;:|]", text):
+        words = WORDS.findall(clause)
+        if len(words) < 2 or words[-2] in GLOSS_NON_MEDICAL_QUALIFIERS:
+            continue
+        if words[-1] in GLOSS_HEADS or " ".join(words[-2:]) in GLOSS_HEAD_PAIRS:
+            return True
+    return False
+
+
+def gloss_health_synsets(ev: Evidence, hierarchy: set[str]) -> set[str]:
+    """Noun synsets outside the hierarchy (and outside its excluded
+    subtrees) whose definition names a diagnosis."""
+    excluded = descendants(ev.wordnet, HEALTH_EXCLUDED)
+    return {sid for sid, s in ev.wordnet.items()
+            if s.pos == "n" and sid not in hierarchy and sid not in excluded
+            and says_diagnosis(s.definition)}
+
+
+# 3. Medical word formation. Each rule: the affix as Turkish spells it, the
+# stem it leaves (at least MIN_MEDICAL_STEM letters) and the endings a stem
+# must not have. The letter before "-it" of an inflammation is a consonant
+# or e (bronş-it, trake-it), never o, which makes the "-oid" words
+# (sinüzoit, hemoroit are another rule's business).
+MIN_MEDICAL_STEM = 3
+MEDICAL_FORMATIONS = [
+    # (name, pattern with the stem as group 1)
+    ("-it (inflammation)", re.compile(r"^(.+[^aıouüöo])it$")),
+    ("-oz (condition)", re.compile(r"^(.+)oz$")),
+    ("-emi (blood)", re.compile(r"^(.+)emi$")),
+    ("-pati (disease)", re.compile(r"^(.+?)o?pati$")),
+    ("-alji (pain)", re.compile(r"^(.+)alji$")),
+    ("-om/-oma (tumour)", re.compile(r"^(.+)oma?$")),
+    ("hipo-/hiper- (too little, too much)", re.compile(r"^hip(?:o|er)(.{4,})$")),
+]
+# A word that a rule admits needs evidence that its stem is medical:
+# * a wordnet literal: the definition of its first sense names an illness
+#   (MEDICAL_GLOSS_WORDS anywhere in it, no animal or plant);
+# * another word (dictionary only, running text): its stem begins a
+#   literal of the wordnet's anatomy or medical specialties
+#   (MEDICAL_ANCHOR_ROOTS) followed by a Greek or Latin linking ending
+#   (hepat-it: hepat-oloji; tromb-oz: tromb-osit; tiroid-it: tiroit),
+#   or the stem is itself a health term (hiper-tansiyon).
+MEDICAL_GLOSS_WORDS = re.compile(
+    r"\b(?:hastalı|iltiha|yangı|bozukluğ|tümör|kanser|sendrom|enfeksiyon|zehirlenme|"
+    r"felç|ağrı|ur\b|uru\b|şiş|kan şekeri|kansızlık)")
+MEDICAL_ANCHOR_ROOTS = {
+    "TUR10-0805830": "organ",
+    "TUR10-1217400": "anatomik yapı",
+    "TUR10-0574810": "doku",
+    "TUR10-0440060": "kemik",
+    "TUR10-0098680": "salgı bezi",
+    "TUR10-0424410": "kas",
+    "TUR10-1219730": "tıp dalı",
+}
+# What may follow a medical stem inside an anatomy or specialty word: the
+# Greek linking vowel (hepat-o-loji, kard-iyo-loji), Latin and Greek noun
+# endings (sklera, pankreas, tiroit), or nothing.
+ANCHOR_CONTINUATIONS = re.compile(r"^(?:|o.*|iyo.*|a|us|um|on|is|ler|lar)$")
+# Words the rules admit that are no condition (checked on the rules'
+# output; see --report): sugars and other substances in -oz, cell
+# processes, minerals and foods in -it/-om, and the "-om" of "-zom"/"-drom"
+# words (kromozom, sendrom is kept by the hierarchy itself).
+MEDICAL_FORMATION_STOPLIST = set("""
+selüloz glikoz laktoz fruktoz maltoz sakkaroz dekstroz riboz levüloz nitroselüloz
+mitoz mayoz ozmoz fagositoz pinositoz metamorfoz fotomorfoz hipnoz ipnoz narkoz
+hipodrom hipotez hipotenüs hipotalamus hipofiz hipoderm hipopotam hipermarket hiperbol
+kromozom genom ribozom lipozom sentrozom santrozom mezozom biyom aksiyom atom diploma aroma
+""".split())
+# Endings stripped from a word of running text to reach a lemma (case,
+# possessive and plural endings, the longest first).
+TEXT_ENDINGS = sorted(set("""
+i ı u ü e a in ın un ün de da te ta den dan ten tan si sı su sü ye ya yi yı yu yü nin nın nun nün
+le la ler lar leri ları lerin ların lere lara im ım um üm imiz ımız sine sına sini sını sinin sının
+siyle sıyla yle yla ine ına ini ını inde ında inden ından
+""".split()), key=lambda e: (-len(e), e))
+HARDEN = {"ğ": "k", "b": "p", "c": "ç", "d": "t"}
+MIN_TEXT_USES = 2
+
+
+def text_lemmas(token: str) -> list[str]:
+    """The token and its lemmas by the TEXT_ENDINGS, a softened final
+    consonant hardened back (fıtığı: fıtık)."""
+    out = [token]
+    for e in TEXT_ENDINGS:
+        if token.endswith(e) and len(token) - len(e) >= 5:
+            rest = token[:-len(e)]
+            out.append(rest)
+            if rest[-1] in HARDEN:
+                out.append(rest[:-1] + HARDEN[rest[-1]])
+    return out
+
+
+def medical_anchors(ev: Evidence) -> list[str]:
+    """One-word literals (and the words of multi-word literals) of the
+    anatomy and medical-specialty synsets."""
+    words = set()
+    for sid in descendants(ev.wordnet, MEDICAL_ANCHOR_ROOTS):
+        for lit, _ in ev.wordnet[sid].literals:
+            words.update(w for w in normalise_term(lit).split() if len(w) > MIN_MEDICAL_STEM)
+    return sorted(words)
+
+
+DEVOICE = str.maketrans({"d": "t", "z": "s", "b": "p", "c": "ç", "g": "k", "ğ": "k"})
+
+
+def anchored(stem: str, anchors: list[str]) -> bool:
+    """stem starts an anchor word followed by a linking ending, a final
+    voiced consonant of the stem matching its voiceless form (tiroid: tiroit,
+    sinüz: sinüs)."""
+    forms = {stem, stem[:-1] + stem[-1].translate(DEVOICE)}
+    for form in forms:
+        for a in anchors:
+            if a.startswith(form) and ANCHOR_CONTINUATIONS.match(a[len(form):]):
+                return True
+    return False
+
+
+@dataclass
+class FormationHit:
+    rule: str
+    source: str     # "wordnet", "dictionary" or "text"
+    evidence: str   # "gloss" or "stem"
+
+
+def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: set[str],
+                            notes: collections.Counter) -> dict[str, FormationHit]:
+    """Words built with a medical affix, from the dictionary's nouns and
+    adjectives, the wordnet's one-word noun literals and the lemmas of the
+    running text (the news corpus and the wordnet's definitions and examples,
+    MIN_TEXT_USES uses at least), with the evidence MEDICAL_FORMATIONS
+    asks for."""
+    candidates: dict[str, str] = {}
+    for term, refs in senses.items():
+        if " " not in term and any(ev.wordnet[sid].pos == "n" for _, sid in refs):
+            candidates[term] = "wordnet"
+    for w, flags in ev.dictionary.items():
+        if w not in candidates and flags & {"CL_ISIM", "IS_ADJ"}:
+            candidates[w] = "dictionary"
+    text_uses: collections.Counter = collections.Counter()
+    for counter in (ev.news, ev.gloss_lower):
+        for tok, n in counter.items():
+            if not tok.isalpha() or tok != turkish_lower(tok):
+                continue
+            for lemma in set(text_lemmas(tok)):
+                text_uses[lemma] += n
+    for w, n in text_uses.items():
+        if w not in candidates and n >= MIN_TEXT_USES:
+            candidates[w] = "text"
+    anchors = medical_anchors(ev)
+    health_words = {w for t in health for w in t.split()}
+    out: dict[str, FormationHit] = {}
+    for w in sorted(candidates):
+        if not w.isalpha() or len(w) < MIN_TERM_LETTERS or w in MEDICAL_FORMATION_STOPLIST:
+            continue
+        for rule, pattern in MEDICAL_FORMATIONS:
+            m = pattern.match(w)
+            if not m or len(m.group(1)) < MIN_MEDICAL_STEM:
+                continue
+            stem = m.group(1)
+            source = candidates[w]
+            if source == "wordnet":
+                first = ev.wordnet[sorted(senses[w])[0][1]]
+                if first.sid in health_ids or (MEDICAL_GLOSS_WORDS.search(turkish_lower(first.definition))
+                                               and not NON_HUMAN.search(turkish_lower(first.definition))):
+                    out[w] = FormationHit(rule, source, "gloss")
+            elif stem in health_words or anchored(stem, anchors):
+                out[w] = FormationHit(rule, source, "stem")
+            if w in out:
+                notes[f"health formation {rule}: {source}"] += 1
+                break
+    return out
+
+
+# 4. Written for selvo: closed classes that are public facts and that no
+# source above spells (neither the wordnet, the dictionary nor the news
+# corpus has them, or the wordnet defines them so that no rule above can
+# tell a diagnosis: alerji is "an excessive reaction", enfarktüs "the
+# blocking of an artery"). General, not tailored to any text; --report
+# lists the entries the sources come to give, to be dropped from here.
+# Entries are separated by commas.
+HEALTH_SEED = """
+# Acronyms written for diagnoses: dikkat eksikliği ve hiperaktivite
+# bozukluğu (and the English ADHD), kronik obstrüktif akciğer hastalığı,
+# multipl skleroz, amiyotrofik lateral skleroz, obsesif kompulsif bozukluk,
+# travma sonrası stres bozukluğu, kronik böbrek yetmezliği / hastalığı,
+# konjestif kalp yetmezliği, koroner arter hastalığı, hipertansiyon,
+# diabetes mellitus, polikistik over sendromu, spinal müsküler atrofi,
+# ailevi Akdeniz ateşi, sistemik lupus eritematozus, irritabl bağırsak
+# sendromu, gastroözofageal reflü hastalığı, obstrüktif uyku apne sendromu,
+# benign prostat hiperplazisi, derin ven trombozu, serebrovasküler olay,
+# idrar yolu enfeksiyonu, üst solunum yolu enfeksiyonu, and viruses named
+# as diagnoses.
+dehb, adhd, koah, ms, als, okb, tssb, kby, kbh, kky, kah, ht, dm, pkos, sma, fmf, sle, ibs,
+gerd, osas, bph, dvt, svo, iye, üsye, hiv, aids, hpv
+# Eponyms used as the name of the disease.
+hashimoto, crohn, alzheimer, asperger, tourette, down sendromu
+# Endocrine and metabolic.
+hipotiroidi, hipertiroidi, hipotiroidizm, hipertiroidizm, tiroidit, insülin direnci, prediyabet,
+hiperkolesterolemi, hiperlipidemi, talasemi
+# Heart and vessels.
+enfarktüs, miyokard enfarktüsü, ateroskleroz
+# Nerves and mind.
+depresyon, bipolar, demans, disleksi, hiperaktivite, dikkat eksikliği, nöropati, polinöropati,
+fibromiyalji
+# Inflammations common enough to be named by patients.
+pankreatit, prostatit, tendinit, bursit, kolesistit, konjonktivit, rinit, vaskülit, spondilit
+# Tumours.
+melanom, karsinom, metastaz
+# Other conditions.
+alerji, reflü, endometrioz, kistik fibroz, psoriazis, lupus, skolyoz, kardiyomiyopati, herni, apne,
+covid, kovid, pnömoni, böbrek yetmezliği, böbrek taşı, safra taşı
+"""
+
+
+def health_seed() -> set[str]:
+    out = set()
+    for line in HEALTH_SEED.splitlines():
+        if not line.startswith("#"):
+            out.update(e.strip() for e in line.split(",") if e.strip())
+    return out
 
 
 def literal_senses(ev: Evidence) -> dict[str, list[tuple[int, str]]]:
@@ -909,46 +1171,128 @@ def is_acronym(literal: str) -> bool:
     return len(letters) >= 2 and all(c.isupper() for c in letters)
 
 
-def build_health(ev: Evidence, names: NameLists, notes: collections.Counter) -> set[str]:
-    """Literals of the illness, disorder and symptom synsets.
+@dataclass
+class HealthLists:
+    terms: set[str]
+    heads: set[str]
+    method: dict[str, str]  # the first method that gave each term
+    formation: dict[str, FormationHit]
+
+
+def literal_terms(ev: Evidence, sids, ids: set[str], senses, names: NameLists,
+                  notes: collections.Counter, label: str) -> set[str]:
+    """The literals of the synsets sids that are health terms.
 
     A one-word literal is kept only when its first sense (lowest sense
-    number among all its synsets) is one of these synsets, so that words
-    whose everyday meaning comes first (kalp, şeker, nöbet, perde) stay out;
-    a frequent word (EVERYDAY_FREQ uses in the news) needs all its senses in
-    the hierarchy. Words shorter than MIN_TERM_LETTERS letters are kept only
-    when the source writes them as acronyms (AIDS, SARS). A one-word term
-    that is also a place or a name with corpus evidence (Ağrı, Sara) is left
-    out, as are terms of animal and plant diseases."""
-    ids = descendants(ev.wordnet, HEALTH_ROOTS, HEALTH_EXCLUDED)
-    senses = literal_senses(ev)
+    number among all its synsets) is one of the health synsets ids, so that
+    words whose everyday meaning comes first (kalp, şeker, nöbet, perde)
+    stay out; a frequent word (EVERYDAY_FREQ uses in the news) needs all its
+    senses among them. Words shorter than MIN_TERM_LETTERS letters are kept
+    only when the source writes them as acronyms (AIDS, SARS). A one-word
+    term that is also a place or a name with corpus evidence (Ağrı, Sara) is
+    left out."""
     terms: set[str] = set()
-    for sid in sorted(ids - set(HEALTH_ROOTS)):  # the roots name categories, not conditions
+    for sid in sorted(sids):
         for lit, _ in ev.wordnet[sid].literals:
             term = normalise_term(lit)
             if not term or not all(is_word(t) for t in term.split()):
-                notes["health: malformed literal"] += 1
+                notes[f"health {label}: malformed literal"] += 1
                 continue
             if " " in term:
                 terms.add(term)
                 continue
             letters = sum(c.isalpha() for c in term)
             if letters < MIN_TERM_LETTERS and not is_acronym(lit):
-                notes["health: too short"] += 1
+                notes[f"health {label}: too short"] += 1
                 continue
             ranked = sorted(senses[term])
             if ranked[0][1] not in ids:
-                notes["health: everyday sense first"] += 1
+                notes[f"health {label}: everyday sense first"] += 1
                 continue
             if ev.news[term] >= EVERYDAY_FREQ and any(s not in ids for _, s in ranked):
-                notes["health: frequent everyday word"] += 1
+                notes[f"health {label}: frequent everyday word"] += 1
                 continue
             if term in names.non_names or term in names.evidenced:
-                notes["health: place or name"] += 1
+                notes[f"health {label}: place or name"] += 1
                 continue
             terms.add(term)
-    terms |= {t.translate(CIRCUMFLEX) for t in terms}
     return terms
+
+
+def build_health(ev: Evidence, names: NameLists, notes: collections.Counter) -> HealthLists:
+    """Health terms by the four methods above (see the section comment).
+    Animal and plant diseases stay out: the hierarchy's subtrees of them are
+    excluded, and so are definitions that name animals or plants."""
+    hierarchy = descendants(ev.wordnet, HEALTH_ROOTS, HEALTH_EXCLUDED)
+    gloss = gloss_health_synsets(ev, hierarchy)
+    ids = hierarchy | gloss
+    senses = literal_senses(ev)
+    method: dict[str, str] = {}
+
+    def add(terms, label):
+        for t in sorted(terms):
+            method.setdefault(t, label)
+
+    # The roots name categories, not conditions.
+    add(literal_terms(ev, hierarchy - set(HEALTH_ROOTS), ids, senses, names, notes, "hierarchy"),
+        "hierarchy")
+    add(literal_terms(ev, gloss, ids, senses, names, notes, "gloss"), "gloss")
+    formation = medical_formation_terms(ev, set(method), senses, ids, notes)
+    for w, hit in sorted(formation.items()):
+        if w in names.non_names or w in names.evidenced:
+            notes["health formation: place or name"] += 1
+        elif ev.news[w] >= EVERYDAY_FREQ and hit.evidence != "gloss":
+            notes["health formation: frequent everyday word"] += 1
+        else:
+            method.setdefault(w, f"formation {hit.rule}")
+    for t in sorted(health_seed()):
+        if t in method:
+            notes["health seed: also from the sources"] += 1
+        method.setdefault(t, "seed")
+    for t in sorted(method):
+        plain = t.translate(CIRCUMFLEX)
+        method.setdefault(plain, method[t])
+    terms = set(method)
+    return HealthLists(terms, build_health_heads(ev, hierarchy | gloss, notes), method, formation)
+
+
+# Heads: nouns written after another word to name a diagnosis ("bel
+# fıtığı", "Crohn hastalığı", "böbrek yetmezliği", "fıstık alerjisi"). From
+# the sources: the last word of the multi-word health literals when it is
+# in the compound (possessive) form, reduced to its lemma (the dictionary
+# must have the lemma: hastalığı hastalık, iltihabı iltihap), when at least
+# MIN_HEAD_TERMS literals end in it. Heads whose compounds are mostly
+# everyday outside medicine ("para darlığı", "ölüm korkusu", "buz tutması")
+# are left out.
+MIN_HEAD_TERMS = 2
+HEAD_EVERYDAY = {"darlık", "korku", "tutma", "kese", "zor"}
+# Written for selvo: heads of common diagnoses that the wordnet's literals
+# happen not to compose twice (menisküs yırtığı, kalça kırığı, yumurtalık
+# kisti, böbrek taşı, kalp yetmezliği, Down sendromu, idrar yolu
+# enfeksiyonu, beyin tümörü, mide ülseri, yüz felci, fıstık alerjisi,
+# Hashimoto tiroiditi).
+HEAD_SEED = "yırtık kırık çıkık kist taş yetmezlik sendrom enfeksiyon tümör ülser felç alerji tiroidit".split()
+POSSESSIVE = re.compile(r"^(.{3,}?)(?:s?[ıiuü])$")
+
+
+def build_health_heads(ev: Evidence, ids: set[str], notes: collections.Counter) -> set[str]:
+    uses: dict[str, set[str]] = collections.defaultdict(set)
+    for sid in sorted(ids - set(HEALTH_ROOTS)):
+        for lit, _ in ev.wordnet[sid].literals:
+            words = normalise_term(lit).split()
+            if len(words) < 2:
+                continue
+            m = POSSESSIVE.match(words[-1])
+            if not m:
+                continue
+            stem = m.group(1)
+            for lemma in (stem, stem[:-1] + HARDEN.get(stem[-1], stem[-1])):
+                if lemma in ev.dictionary:
+                    uses[lemma].add(words[0])
+                    break
+    heads = {h for h, firsts in uses.items() if len(firsts) >= MIN_HEAD_TERMS and h not in HEAD_EVERYDAY}
+    notes["health heads: from the sources"] = len(heads)
+    return heads | set(HEAD_SEED)
 
 
 # --------------------------------------------------------------------------
@@ -1075,10 +1419,11 @@ def render(name: str, entries: set[str]) -> bytes:
     return ("\n".join(lines) + "\n").encode("utf-8")
 
 
-def build_all(ev: Evidence) -> tuple[dict[str, set[str]], collections.Counter, NameLists]:
+def build_all(ev: Evidence) -> tuple[dict[str, set[str]], collections.Counter, NameLists, HealthLists]:
     names = build_names(ev)
     notes = names.notes
-    health = build_health(ev, names, notes)
+    health_lists = build_health(ev, names, notes)
+    health = health_lists.terms
     drugs = build_drugs(ev, names, health, notes)
     # A word taken for a name only by the dictionary's name flag that the
     # wordnet files as an illness, or that is a drug, is no name here
@@ -1095,9 +1440,10 @@ def build_all(ev: Evidence) -> tuple[dict[str, set[str]], collections.Counter, N
         "name_common_words.txt": names.common & all_names,
         "non_name_words.txt": names.non_names,
         "health_terms.txt": health,
+        "health_heads.txt": health_lists.heads,
         "drug_names.txt": drugs,
     }
-    return lists, notes, names
+    return lists, notes, names, health_lists
 
 
 # --------------------------------------------------------------------------
@@ -1153,7 +1499,7 @@ def read_check_sentences(path: Path):
 
 
 def report(lists: dict[str, set[str]], notes: collections.Counter, names: NameLists,
-           ev: Evidence, sizes: dict[str, int]) -> None:
+           health: HealthLists, ev: Evidence, sizes: dict[str, int]) -> None:
     print("notes:")
     for k, v in sorted(notes.items()):
         print(f"  {k}: {v}")
@@ -1220,7 +1566,7 @@ def main(argv=None) -> int:
     args = ap.parse_args(argv)
 
     ev = load_evidence(args)
-    lists, notes, names = build_all(ev)
+    lists, notes, names, health = build_all(ev)
     outputs = {args.out_dir / name: render(name, entries) for name, entries in lists.items()}
     if args.check:
         stale = [p for p, data in outputs.items() if not p.exists() or p.read_bytes() != data]
@@ -1234,7 +1580,7 @@ def main(argv=None) -> int:
     for name, entries in lists.items():
         print(f"{name}: {len(entries)} entries, {sizes[name]} bytes")
     if args.report:
-        report(lists, notes, names, ev, sizes)
+        report(lists, notes, names, health, ev, sizes)
     return 0
 
 

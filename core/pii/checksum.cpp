@@ -1,4 +1,5 @@
 #include "pii/checksum.h"
+#include "pii/scan.h"
 
 #include <optional>
 #include <string>
@@ -128,10 +129,10 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
   static const Regex VIN_CANDIDATE_REGEX(R"re(\b[A-HJ-NPR-Z0-9]{17}\b)re");
 
   // 1, 2: bare and grouped identity numbers.
-  TCKN_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(TCKN_CANDIDATE_REGEX, text, PiiType::Tckn, "TCKN", out, [&](const Match& m) {
     if (validate_tckn(m.str())) append(out, text, m.span(), PiiType::Tckn, 1.0f);
   });
-  GROUPED_TCKN_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(GROUPED_TCKN_REGEX, text, PiiType::Tckn, "TCKN", out, [&](const Match& m) {
     std::string_view v = m.str();
     if (ascii_digit_count(v) == 11 && validate_tckn(v)) append(out, text, m.span(), PiiType::Tckn, 0.99f);
   });
@@ -147,7 +148,7 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
 
   // 3: an identity number announced by its trigger words.
   if (lower_has("tc") || lower_has("kimlik")) {
-    TCKN_TRIGGER_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(TCKN_TRIGGER_REGEX, text, PiiType::Tckn, "TCKN", out, [&](const Match& m) {
       std::optional<Span> span = trimmed_group(m, 1);
       if (!span) return;
       std::string_view v = span->of(text);
@@ -156,17 +157,17 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
     });
   }
   // 4: tax numbers.
-  VKN_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(VKN_CANDIDATE_REGEX, text, PiiType::Vkn, "VKN", out, [&](const Match& m) {
     if (validate_vkn(m.str())) append(out, text, m.span(), PiiType::Vkn, 1.0f);
   });
   // 5, 6: IBANs, bare and announced.
-  IBAN_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(IBAN_CANDIDATE_REGEX, text, PiiType::Iban, "IBAN", out, [&](const Match& m) {
     std::optional<Span> span = trimmed_group(m, 0);
     if (!span) return;
     if (auto found = shortened_iban(text, *span)) append(out, text, *found, PiiType::Iban, 1.0f);
   });
   if (lower_has("iban")) {
-    IBAN_TRIGGER_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(IBAN_TRIGGER_REGEX, text, PiiType::Iban, "IBAN", out, [&](const Match& m) {
       std::optional<Span> span = trimmed_group(m, 1);
       if (!span) return;
       if (auto found = shortened_iban(text, *span)) append(out, text, *found, PiiType::Iban, 1.0f);
@@ -174,17 +175,17 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
   }
   // 7: a plate announced by "plaka", unvalidated.
   if (lower_has("plaka")) {
-    PLATE_TRIGGER_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(PLATE_TRIGGER_REGEX, text, PiiType::Plaka, "PLAKA", out, [&](const Match& m) {
       if (std::optional<Span> span = trimmed_group(m, 1)) append(out, text, *span, PiiType::Plaka, 0.98f);
     });
   }
   // 8, 9: payment cards, bare and announced.
-  CARD_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(CARD_CANDIDATE_REGEX, text, PiiType::Kart, "KART", out, [&](const Match& m) {
     bool valid = false;
     if (auto span = card_span(text, m.span(), true, valid)) append(out, text, *span, PiiType::Kart, 1.0f);
   });
   if (lower_has("kart")) {
-    CARD_TRIGGER_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(CARD_TRIGGER_REGEX, text, PiiType::Kart, "KART", out, [&](const Match& m) {
       std::optional<Span> span = trimmed_group(m, 1);
       if (!span) return;
       size_t digits = ascii_digit_count(span->of(text));
@@ -196,10 +197,10 @@ void detect_checksum_entities(const TurkishPiiEngine&, std::string_view text, st
     });
   }
   // 10, 11: bare plates and VINs.
-  PLATE_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(PLATE_CANDIDATE_REGEX, text, PiiType::Plaka, "PLAKA", out, [&](const Match& m) {
     if (validate_plate(m.str())) append(out, text, m.span(), PiiType::Plaka, 0.98f);
   });
-  VIN_CANDIDATE_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(VIN_CANDIDATE_REGEX, text, PiiType::SasiNo, "SASI_NO", out, [&](const Match& m) {
     if (validate_vin(m.str())) append(out, text, m.span(), PiiType::SasiNo, 1.0f);
   });
 }

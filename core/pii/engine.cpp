@@ -7,7 +7,9 @@
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
 #include "pii/checksum.h"
+#include "pii/health.h"
 #include "pii/names.h"
+#include "pii/scan.h"
 #include "pii/scorer.h"
 #include "pii/secrets.h"
 #include "pii/spelled_numbers.h"
@@ -148,7 +150,7 @@ void detect_addresses(std::string_view text, std::vector<PiiEntity>& out) {
     has_mah = (text[i] | 0x20) == 'm' && (text[i + 1] | 0x20) == 'a' && (text[i + 2] | 0x20) == 'h';
   }
   if (has_mah) {
-    ADDRESS_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(ADDRESS_REGEX, text, PiiType::Adres, "ADRES", out, [&](const Match& m) {
     // The entity covers the match without surrounding white space, so that
     // its text is exactly the input between its offsets.
     auto [a, b] = pii::trim_space_range(m.str());
@@ -209,7 +211,7 @@ void detect_street_addresses(std::string_view text, std::vector<PiiEntity>& out)
     return;
   }
   const auto& places = NON_NAME_WORDS();
-  STREET_ADDRESS_REGEX.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(STREET_ADDRESS_REGEX, text, PiiType::Adres, "ADRES", out, [&](const Match& m) {
     size_t end = m.end();
     // A district or city written after the last part without a slash
     // ("No:5, Kadıköy, İstanbul") when it is a known place.
@@ -245,9 +247,31 @@ void TurkishPiiEngine::detect_sensitive_categories(std::string_view text, std::v
       emit(pos, term.size(), "KAN_GRUBU", PiiType::KanGrubu, 0.98f);
     }
   }
+  // A term starts where a word starts ("hiv" is not taken out of
+  // "archive") and the entity runs to the end of the word it ends in
+  // ("diyabetim"), so that no mask ends inside a word.
+  auto word_char_before = [&](size_t pos) {
+    if (pos == 0) return false;
+    size_t i = pos;
+    char32_t c = utf8::prev(lower, i);
+    return pii::is_alphabetic(c) || (c >= U'0' && c <= U'9');
+  };
+  auto word_end_after = [&](size_t pos) {
+    while (pos < lower.size()) {
+      size_t i = pos;
+      if (!pii::is_alphabetic(utf8::next(lower, i))) break;
+      pos = i;
+    }
+    return pos;
+  };
   for (const std::string& term : HEALTH_TERMS()) {
     for (size_t pos = lower.find(term); pos != std::string::npos; pos = lower.find(term, pos + term.size())) {
-      emit(pos, term.size(), "SAGLIK", PiiType::Saglik, 0.95f);
+      if (word_char_before(pos)) continue;
+      size_t end = word_end_after(pos + term.size());
+      // A last word of one or two letters ("hepatit b") must be whole.
+      size_t space = term.rfind(' ');
+      if (end != pos + term.size() && space != std::string::npos && utf8::count(term.substr(space + 1)) <= 2) continue;
+      emit(pos, end - pos, "SAGLIK", PiiType::Saglik, 0.95f);
     }
   }
   for (const std::string& term : RELIGION_TERMS()) {
@@ -255,6 +279,10 @@ void TurkishPiiEngine::detect_sensitive_categories(std::string_view text, std::v
       emit(pos, term.size(), "DIN", PiiType::Saglik, 0.9f);
     }
   }
+  // Diagnoses and medicines of the word lists, where the text talks about
+  // someone's health.
+  if (is_type_enabled(PiiType::Saglik)) detect_health_mentions(text, out);
+
   // Step 8: the word right before a health trigger ("tanısı", ...) is
   // health data when the scorer finds it close to the health anchor.
   if (!scorer_) return;
@@ -344,12 +372,56 @@ std::vector<PiiEntity> resolve_conflicts(std::vector<PiiEntity> entities, std::s
   return kept;
 }
 
+namespace {
+
+bool is_word_char(char32_t c) { return pii::is_alphabetic(c) || (c >= U'0' && c <= U'9'); }
+
+// An entity never starts or ends inside a word: a value cut inside a word
+// ("Sok" of "Sokak") would leave the rest of the word visible and make the
+// masked text read oddly. It grows to the word's edges instead (an ending
+// after an apostrophe is not inside the word). Its text is the input
+// between its offsets.
+void snap_to_words(std::string_view text, PiiEntity& e) {
+  size_t start = e.start, end = e.end;
+  if (end > start && end < text.size()) {
+    size_t before = end;
+    if (is_word_char(utf8::prev(text, before))) {
+      for (;;) {
+        size_t i = end;
+        if (i >= text.size() || !pii::is_alphabetic(utf8::next(text, i))) break;
+        end = i;
+      }
+    }
+  }
+  if (start > 0 && start < end) {
+    size_t at = start;
+    if (pii::is_alphabetic(utf8::next(text, at))) {
+      for (;;) {
+        size_t i = start;
+        if (i == 0 || !pii::is_alphabetic(utf8::prev(text, i))) break;
+        start = i;
+      }
+    }
+  }
+  const std::string_view slice = text.substr(start, end - start);
+  if (start != e.start || end != e.end) {
+    e.start = start;
+    e.end = end;
+    e.stem = std::string(slice);
+    e.suffix.reset();
+  }
+  if (e.text != slice) e.text = std::string(slice);
+}
+
+}  // namespace
+
 std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
   std::vector<PiiEntity> found;
   for (const DetectorStep& step : kDetectorSteps) {
     if (step.wanted(*this)) step.run(*this, text, found);
   }
   std::erase_if(found, [&](const PiiEntity& e) { return disabled_.contains(e.pii_type); });
+  for (PiiEntity& e : found) snap_to_words(text, e);
   return resolve_conflicts(std::move(found), text);
 }
 

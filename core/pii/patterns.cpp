@@ -11,6 +11,7 @@
 
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
+#include "pii/scan.h"
 #include "pii/text.h"
 #include "util/error.h"
 #include "util/utf8.h"
@@ -123,7 +124,8 @@ PatternInput::PatternInput(std::string_view t) : text(t), lower(to_turkish_lower
 
 void apply_pattern_rule(const PatternRule& rule, const Regex& re, const PatternInput& in,
                         std::vector<PiiEntity>& out) {
-  re.for_each_match(in.text, [&](const Match& m) {
+  const std::string_view rule_label = rule.groups.empty() ? as_str(rule.type) : rule.groups.front().second;
+  pii::scan_fail_closed(re, in.text, rule.type, rule_label, out, [&](const Match& m) {
     for (const auto& [g, label] : rule.groups) {
       std::optional<Span> span = m.group_span(static_cast<size_t>(g));
       if (!span) continue;

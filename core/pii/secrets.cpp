@@ -1,4 +1,5 @@
 #include "pii/secrets.h"
+#include "pii/scan.h"
 
 #include <unicode/uchar.h>
 
@@ -62,7 +63,7 @@ void run_token_rule(const TokenRule& rule, const Regex& re, std::string_view tex
   bool gate = std::any_of(rule.prefilter.begin(), rule.prefilter.end(),
                           [&](std::string_view n) { return contains(text, n); });
   if (!gate) return;
-  re.for_each_match(text, [&](const Match& m) {
+  pii::scan_fail_closed(re, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) {
     std::optional<Span> span = m.group_span(1);
     if (!span || span->empty()) return;
     if (rule.skip && rule.skip(span->of(text))) return;
@@ -451,7 +452,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
   static constexpr std::string_view kContextWords[] = {"şifre", "sifre", "parola", "pin", "kodu",
                                                        "anahtar", "token", "key", "otp", "2fa"};
   if (contains_any(lower, kContextWords)) {
-    CONTEXTUAL_SECRET_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(CONTEXTUAL_SECRET_REGEX, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) {
       std::optional<Span> group = m.group_span(1);
       if (!group) return;
       // The value starts at its first kept character, so that its text is
@@ -476,7 +477,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
   // 9. Bearer tokens: the token without the word.
   static const Regex BEARER_TOKEN_REGEX(R"re((?i)\bBearer\s+([A-Za-z0-9._~+/-]{20,}={0,2})\b)re");
   if (contains(text, "Bearer ") || contains(text, "bearer ")) {
-    BEARER_TOKEN_REGEX.for_each_match(text, [&](const Match& m) { append(out, text, *m.group_span(1), 0.99f); });
+    pii::scan_fail_closed(BEARER_TOKEN_REGEX, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) { append(out, text, *m.group_span(1), 0.99f); });
   }
   // 10. Private-key blocks.
   if (contains(text, "-----BEGIN")) detect_private_key_blocks(text, out);
@@ -489,7 +490,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
   static const Regex WEBHOOK_URL_REGEX(
       R"re((?i)\bhttps?://(?:hooks\.slack\.com/services/[A-Za-z0-9_-]+/[A-Za-z0-9_-]+/[A-Za-z0-9_-]+|(?:ptb\.|canary\.)?discord(?:app)?\.com/api/webhooks/[0-9]+/[A-Za-z0-9_-]+))re");
   if (lower_has("hooks.slack.com/services") || contains(text, "/api/webhooks/")) {
-    WEBHOOK_URL_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(WEBHOOK_URL_REGEX, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) {
       Span span = m.span();
       while (span.end > span.start && kUrlTail.find(text[span.end - 1]) != std::string_view::npos) --span.end;
       if (!span.empty()) append(out, text, span, 1.0f);
@@ -501,7 +502,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
   static constexpr std::string_view kDatabases[] = {"postgres", "mysql", "mongodb", "redis",
                                                     "amqp",     "mssql", "sqlserver"};
   if (contains(text, "://") && contains_any(lower, kDatabases)) {
-    DATABASE_URL_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(DATABASE_URL_REGEX, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) {
       Span span = m.span();
       while (span.end > span.start && kUrlTail.find(text[span.end - 1]) != std::string_view::npos) --span.end;
       if (!span.empty()) append(out, text, span, 1.0f);
@@ -515,7 +516,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
   // 24. Azure storage account keys.
   static const Regex AZURE_STORAGE_KEY_REGEX(R"re((?i)\bAccountKey\s*=\s*([^;\s"'\r\n]{16,128}))re");
   if (contains(text, "AccountKey") || lower_has("accountkey")) {
-    AZURE_STORAGE_KEY_REGEX.for_each_match(text,
+    pii::scan_fail_closed(AZURE_STORAGE_KEY_REGEX, text, PiiType::Sifre, "SIFRE", out,
                                            [&](const Match& m) { append(out, text, *m.group_span(1), 1.0f); });
   }
 
@@ -528,7 +529,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
                                                           "api_key",  "api-key", "apikey",    "access_key",
                                                           "access-key", "accesskey", "private_key", "private-key"};
   if (contains_any(lower, kAssignmentWords)) {
-    ASSIGNMENT_SECRET_REGEX.for_each_match(text, [&](const Match& m) {
+    pii::scan_fail_closed(ASSIGNMENT_SECRET_REGEX, text, PiiType::Sifre, "SIFRE", out, [&](const Match& m) {
       std::optional<Span> group;
       for (size_t g = 1; g <= 3 && !group; ++g) group = m.group_span(g);
       if (!group) return;

@@ -28,8 +28,8 @@
 // heap limit, and JIT code runs on a per-thread JIT stack of bounded size
 // (if that stack is exhausted the match is retried by the interpreter under
 // the same limits). A match that hits a limit reports
-// MatchStatus::LimitExceeded; the convenience functions treat that as "no
-// match". A "^" in a pattern means the start of the subject (or of a line
+// MatchStatus::LimitExceeded; the single-match convenience functions treat
+// that as "no match", and for_each_match goes on after the position. A "^" in a pattern means the start of the subject (or of a line
 // under (?m)), never the start offset: use match_at() to anchor a match at a
 // position.
 //
@@ -71,7 +71,7 @@ enum class MatchStatus : uint8_t {
 enum class ScanEnd : uint8_t {
   Exhausted,      // every match was visited
   Stopped,        // the callback asked to stop
-  LimitExceeded,  // a search hit a resource limit; later matches were not looked for
+  LimitExceeded,  // some start positions exceeded a resource limit (see for_each_match)
 };
 
 class Regex;
@@ -157,8 +157,24 @@ class Regex {
   // an empty match the next match may not be empty at the same position, so
   // the scan moves on by one character. `f` takes a `const Match&` and
   // returns void, or bool where false stops the scan.
+  //
+  // A search that hits a resource limit does not end the scan: the stretch
+  // after it (kLimitWindow bytes) is scanned one start position at a time,
+  // so every match a search without limits would find is still found except
+  // those starting at a position whose own attempt exceeds the limits.
+  // `on_limit(pos, false)` is called for each such position and the scan
+  // goes on after it. After kMaxLimitHits such positions the scan gives up:
+  // `on_limit(pos, true)` says that nothing from `pos` on was looked at. The
+  // result is LimitExceeded when a limit was hit at all.
   template <class F>
-  ScanEnd for_each_match(std::string_view text, F&& f) const;
+  ScanEnd for_each_match(std::string_view text, F&& f) const {
+    return for_each_match(text, std::forward<F>(f), [](size_t, bool) {});
+  }
+  template <class F, class L>
+  ScanEnd for_each_match(std::string_view text, F&& f, L&& on_limit) const;
+
+  static constexpr size_t kLimitWindow = 4096;
+  static constexpr size_t kMaxLimitHits = 16;
 
   // Spans of all non-overlapping matches, left to right (limit: see above).
   std::vector<Span> find_all(std::string_view text) const;
@@ -185,15 +201,45 @@ class Regex {
   std::vector<std::pair<std::string, size_t>> names_;
 };
 
-template <class F>
-ScanEnd Regex::for_each_match(std::string_view text, F&& f) const {
+template <class F, class L>
+ScanEnd Regex::for_each_match(std::string_view text, F&& f, L&& on_limit) const {
   Match m;
   size_t pos = 0;
   bool after_empty = false;
+  bool limited = false;
+  size_t hits = 0;
+  size_t one_by_one_until = 0;  // start positions before this are tried one at a time
+  auto next_char = [&](size_t p) {
+    ++p;
+    while (p < text.size() && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) ++p;
+    return p;
+  };
   while (pos <= text.size()) {
-    MatchStatus st = exec(Mode::Search, text, pos, after_empty, true, &m, nullptr);
-    if (st == MatchStatus::NoMatch) return ScanEnd::Exhausted;
-    if (st == MatchStatus::LimitExceeded) return ScanEnd::LimitExceeded;
+    MatchStatus st;
+    if (pos < one_by_one_until) {
+      st = exec(Mode::Anchored, text, pos, after_empty, true, &m, nullptr);
+      if (st != MatchStatus::Matched) {
+        if (st == MatchStatus::LimitExceeded) {
+          limited = true;
+          if (++hits > kMaxLimitHits) {
+            on_limit(pos, true);
+            return ScanEnd::LimitExceeded;
+          }
+          on_limit(pos, false);
+        }
+        if (pos == text.size()) break;
+        pos = next_char(pos);
+        after_empty = false;
+        continue;
+      }
+    } else {
+      st = exec(Mode::Search, text, pos, after_empty, true, &m, nullptr);
+      if (st == MatchStatus::NoMatch) break;
+      if (st == MatchStatus::LimitExceeded) {
+        one_by_one_until = pos + kLimitWindow;
+        continue;
+      }
+    }
     if constexpr (std::is_same_v<decltype(f(m)), bool>) {
       if (!f(static_cast<const Match&>(m))) return ScanEnd::Stopped;
     } else {
@@ -202,7 +248,7 @@ ScanEnd Regex::for_each_match(std::string_view text, F&& f) const {
     after_empty = m.start() == m.end();
     pos = m.end();
   }
-  return ScanEnd::Exhausted;
+  return limited ? ScanEnd::LimitExceeded : ScanEnd::Exhausted;
 }
 
 }  // namespace selvo

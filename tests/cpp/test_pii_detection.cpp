@@ -278,3 +278,69 @@ TEST(PiiPatternRules, TrimmedSpansMoveTheirOffsets) {
 
 }  // namespace
 }  // namespace selvo
+
+namespace selvo {
+namespace {
+
+// A rule whose pattern gives up on some input (catastrophic backtracking)
+// masks what it could not examine instead of skipping it, and still finds
+// the values after it.
+TEST(PiiPatternRules, FailClosedWhereTheRegexGivesUp) {
+  PatternRule rule{98, "TEST_REGEX", R"re((?:a+)+!x|KOD-\d+)re", {}, {{0, "TEST"}}, PiiType::HesapNo, 0.95f};
+  Regex re(rule.pattern);
+  const std::string text = "KOD-1 " + std::string(30, 'a') + "! KOD-2";
+  PatternInput in(text);
+  std::vector<PiiEntity> out;
+  apply_pattern_rule(rule, re, in, out);
+  std::vector<std::string> found, unexamined;
+  for (const auto& e : out) {
+    EXPECT_EQ(text.substr(e.start, e.end - e.start), e.text);
+    (e.confidence == 0.5f ? unexamined : found).push_back(e.text);
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"KOD-1", "KOD-2"}));
+  ASSERT_FALSE(unexamined.empty());
+  EXPECT_EQ(unexamined.front(), std::string(30, 'a') + "!");
+  TurkishPiiEngine engine;
+  // Once the scan gives up, the rest of the text is masked.
+  const std::string hostile = std::string(300, 'a') + "! KOD-3 sonra";
+  PatternInput in2(hostile);
+  std::vector<PiiEntity> out2;
+  apply_pattern_rule(rule, re, in2, out2);
+  ASSERT_FALSE(out2.empty());
+  EXPECT_EQ(out2.back().end, hostile.size());
+  std::vector<PiiEntity> resolved = resolve_conflicts(out2, hostile);
+  size_t covered = 0;
+  for (const auto& e : resolved) covered += e.end - e.start;
+  EXPECT_GE(covered, hostile.size() - Regex::kMaxLimitHits);
+}
+
+// No entity starts or ends inside a word, and every entity's text is the
+// input between its offsets.
+TEST(PiiPipeline, EntitiesKeepToWordsAndToTheirText) {
+  TurkishPiiEngine engine;
+  const std::string texts[] = {
+      "Adres: Yeşil Mahallesi Lale Sokak No:14 Daire:3 Pendik/İstanbul",
+      "Ali'nin\tMehmet  Öztürk'e selamı var",
+      "Kart 5555555555554444 yazın, e-postam kemal.sunal@example.org. TC 10000000146",
+      "hiv testi, archive klasörü, diyabetim var",
+  };
+  for (const std::string& t : texts) {
+    for (const PiiEntity& e : engine.detect(t)) {
+      ASSERT_LE(e.end, t.size());
+      EXPECT_EQ(t.substr(e.start, e.end - e.start), e.text) << t;
+      auto letter_at = [&](size_t i) {
+        unsigned char c = static_cast<unsigned char>(t[i]);
+        return std::isalpha(c) || c >= 0x80;
+      };
+      if (e.start > 0) EXPECT_FALSE(letter_at(e.start - 1) && letter_at(e.start)) << t << " | " << e.text;
+      if (e.end < t.size()) EXPECT_FALSE(letter_at(e.end - 1) && letter_at(e.end)) << t << " | " << e.text;
+    }
+  }
+  auto found = engine.detect("hiv testi, archive klasörü, diyabetim var");
+  std::vector<std::string> texts_found;
+  for (const auto& e : found) texts_found.push_back(e.text);
+  EXPECT_EQ(texts_found, (std::vector<std::string>{"hiv", "diyabetim"}));
+}
+
+}  // namespace
+}  // namespace selvo

@@ -7,6 +7,7 @@
 
 #include "embeddings/embeddings.h"
 #include "pii/engine.h"
+#include "pii/health.h"
 #include "pii/names.h"
 #include "pii/scorer.h"
 
@@ -109,11 +110,15 @@ TEST(PiiScorer, HealthWordBeforeATrigger) {
     std::string text = "Annemin " + word + " tanısı kondu.";
     std::vector<PiiEntity> out;
     engine.detect_sensitive_categories(text, out);
-    bool expected = s.score_similarity(word, PiiEmbeddingScorer::Health) >= 0.25f;
+    // Found by the word lists whatever the scorer says, or by the scorer.
+    std::vector<PiiEntity> listed_out;
+    detect_health_mentions(text, listed_out);
+    const bool listed = has(listed_out, "SAGLIK", word);
+    bool expected = listed || s.score_similarity(word, PiiEmbeddingScorer::Health) >= 0.25f;
     EXPECT_EQ(has(out, "SAGLIK", word), expected) << word;
     std::vector<PiiEntity> plain_out;
     TurkishPiiEngine().detect_sensitive_categories(text, plain_out);
-    EXPECT_FALSE(has(plain_out, "SAGLIK", word)) << word;
+    EXPECT_EQ(has(plain_out, "SAGLIK", word), listed) << word;
   }
 }
 

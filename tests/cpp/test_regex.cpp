@@ -199,6 +199,32 @@ TEST(Regex, PathologicalBacktrackingHitsTheLimit) {
   EXPECT_EQ(re.search("aaa", 0, m), MatchStatus::Matched);
 }
 
+TEST(Regex, ScanGoesOnAfterAPositionThatHitsTheLimit) {
+  // The search from the start gives up in the run of a's; the matches
+  // after it are still found, and the position that failed is reported.
+  const Regex re("(?:a+)+!c|x\\d");
+  const std::string text = "x1 " + std::string(30, 'a') + "! x2 x3";
+  std::vector<std::string> found;
+  std::vector<std::pair<size_t, bool>> limited;
+  ScanEnd end = re.for_each_match(
+      text, [&](const Match& m) { found.emplace_back(m.str()); },
+      [&](size_t pos, bool gave_up) { limited.emplace_back(pos, gave_up); });
+  EXPECT_EQ(end, ScanEnd::LimitExceeded);
+  EXPECT_EQ(found, (std::vector<std::string>{"x1", "x2", "x3"}));
+  ASSERT_FALSE(limited.empty());
+  EXPECT_EQ(limited.front(), (std::pair<size_t, bool>{3, false}));
+  for (const auto& [pos, gave_up] : limited) EXPECT_FALSE(gave_up);
+  EXPECT_EQ(re.find_all(text).size(), 3u);
+
+  // With too many such positions the scan gives up and says where.
+  const std::string hostile = std::string(200, 'a') + "! x9";
+  std::vector<std::pair<size_t, bool>> hits;
+  re.for_each_match(hostile, [](const Match&) {}, [&](size_t pos, bool gave_up) { hits.emplace_back(pos, gave_up); });
+  ASSERT_EQ(hits.size(), Regex::kMaxLimitHits + 1);
+  EXPECT_TRUE(hits.back().second);
+  EXPECT_EQ(hits.back().first, Regex::kMaxLimitHits);
+}
+
 TEST(Regex, DeepRepetitionEndsAtTheLimitInsteadOfCrashing) {
   // Each repetition of the group leaves a backtracking point, so the JIT
   // stack (and then the interpreter's depth limit) bounds the subject size.

@@ -1,0 +1,404 @@
+#include "pii/health.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "morphology/analyzer.h"
+#include "morphology/stopwords.h"
+#include "normalization/asciifier.h"
+#include "phonology/alphabet.h"
+#include "pii/engine.h"
+#include "pii/names.h"
+#include "pii/text.h"
+#include "util/regex.h"
+#include "util/resource.h"
+#include "util/utf8.h"
+#include "util/word_list.h"
+
+namespace selvo {
+
+namespace {
+
+// A word of the text: a run of letters or a run of digits.
+struct Word {
+  size_t start = 0;
+  size_t end = 0;
+  std::string lower;   // Turkish lowercase
+  std::string folded;  // the same without diacritics
+  bool digits = false;
+  bool capitalised = false;
+  size_t sentence = 0;
+  bool ending_after = false;  // an apostrophe and an ending follow it
+};
+
+// A term of the lists, as its words.
+struct Term {
+  std::vector<std::string> words;
+  bool medicine = false;
+};
+
+// The final stop of a word softened before a vowel (fıtık → fıtığı,
+// kalp → kalbi): the form an inflected word starts with.
+std::string softened(const std::string& w) {
+  if (w.empty()) return w;
+  size_t i = w.size();
+  char32_t last = utf8::prev(w, i);
+  char32_t soft = 0;
+  switch (last) {
+    case U'p': soft = U'b'; break;
+    case U'ç': soft = U'c'; break;
+    case U't': soft = U'd'; break;
+    case U'k': soft = U'ğ'; break;
+    default: return {};
+  }
+  std::string out = w.substr(0, i);
+  utf8::append(out, soft);
+  return out;
+}
+
+class TermIndex {
+ public:
+  TermIndex() {
+    add_list(resources::pii_health_terms(), false);
+    add_list(resources::pii_drug_names(), true);
+    for (const std::string& t : HEALTH_TERMS()) add(t, false);
+  }
+  const std::vector<Term>* starting_with(const std::string& word) const {
+    auto it = by_first_.find(word);
+    return it == by_first_.end() ? nullptr : &it->second;
+  }
+  size_t longest_first_word() const { return longest_; }
+
+ private:
+  void add_list(std::string_view resource, bool medicine) {
+    for (std::string_view entry : word_list_entries(resource)) add(entry, medicine);
+  }
+  void add(std::string_view entry, bool medicine) {
+    for (const std::string& form : {std::string(entry), TurkishAsciifier::asciify(entry)}) {
+      Term t;
+      t.medicine = medicine;
+      size_t pos = 0;
+      while (pos <= form.size()) {
+        size_t space = form.find(' ', pos);
+        if (space == std::string::npos) space = form.size();
+        if (space > pos) t.words.push_back(form.substr(pos, space - pos));
+        pos = space + 1;
+      }
+      if (t.words.empty()) continue;
+      longest_ = std::max(longest_, t.words[0].size());
+      auto& list = by_first_[t.words[0]];
+      if (std::none_of(list.begin(), list.end(), [&](const Term& o) { return o.words == t.words; })) {
+        list.push_back(std::move(t));
+      }
+    }
+  }
+  std::unordered_map<std::string, std::vector<Term>> by_first_;
+  size_t longest_ = 0;
+};
+
+const TermIndex& term_index() {
+  static const TermIndex index;
+  return index;
+}
+
+bool is_letter(char32_t c) { return pii::is_alphabetic(c); }
+bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+std::vector<Word> words_of(std::string_view text) {
+  std::vector<Word> words;
+  size_t sentence = 0;
+  for (size_t i = 0; i < text.size();) {
+    size_t at = i;
+    char32_t c = utf8::next(text, i);
+    if (is_letter(c) || is_digit(c)) {
+      const bool digits = is_digit(c);
+      size_t end = i;
+      while (end < text.size()) {
+        size_t k = end;
+        char32_t d = utf8::next(text, k);
+        if (digits ? !is_digit(d) : !is_letter(d)) break;
+        end = k;
+      }
+      Word w;
+      w.start = at;
+      w.end = end;
+      w.digits = digits;
+      std::string_view s = text.substr(at, end - at);
+      w.lower = to_turkish_lower(s);
+      w.folded = TurkishAsciifier::asciify(w.lower);
+      w.capitalised = !digits && u_isupper(static_cast<UChar32>(c));
+      w.sentence = sentence;
+      // An ending after an apostrophe belongs to this word.
+      if (end < text.size() && (text[end] == '\'' || text.substr(end, 3) == "\u2019")) {
+        size_t k = end + (text[end] == '\'' ? 1 : 3);
+        size_t e = k;
+        while (e < text.size()) {
+          size_t n = e;
+          if (!is_letter(utf8::next(text, n))) break;
+          e = n;
+        }
+        if (e > k) {
+          w.ending_after = true;
+          i = e;
+          words.push_back(std::move(w));
+          continue;
+        }
+      }
+      words.push_back(std::move(w));
+      i = end;
+      continue;
+    }
+    // Sentence ends; a dot between digits is part of a number.
+    if (c == U'!' || c == U'?' || c == U'\n' || c == U';') {
+      ++sentence;
+    } else if (c == U'.') {
+      const bool in_number = at > 0 && i < text.size() && is_digit(static_cast<unsigned char>(text[at - 1])) &&
+                             is_digit(static_cast<unsigned char>(text[i]));
+      if (!in_number) ++sentence;
+    }
+  }
+  return words;
+}
+
+// Whether text word `w` is the term word `t`, or `t` with an ending ("migren"
+// in "migrenim", "fıtık" in "fıtığı"). Short term words must match whole.
+bool word_matches(const Word& w, const std::string& t, bool allow_ending) {
+  if (w.lower == t || w.folded == t) return true;
+  if (!allow_ending || utf8::count(t) < 4) return false;
+  auto has_ending = [&](const std::string& word, const std::string& stem) {
+    return word.size() > stem.size() && word.size() - stem.size() <= 14 && word.starts_with(stem);
+  };
+  if (has_ending(w.lower, t) || has_ending(w.folded, t)) return true;
+  std::string soft = softened(t);
+  return !soft.empty() && (has_ending(w.lower, soft) || has_ending(w.folded, TurkishAsciifier::asciify(soft)));
+}
+
+// Words that qualify a diagnosis before it ("akut miyokard enfarktüsü",
+// "kronik böbrek yetmezliği", "majör depresyon").
+bool is_modifier(const Word& w) {
+  static const std::unordered_set<std::string> kModifiers = {
+      "akut",   "kronik",   "major",  "majör",  "minör",  "minor", "hafif",  "ağır",   "agir",  "şiddetli",
+      "siddetli", "ileri",  "erken",  "geç",    "gec",    "evre",  "derece", "primer", "sekonder", "yaygın",
+      "yaygin", "tekrarlayan", "kalıtsal", "kalitsal", "doğuştan", "dogustan", "sol", "sağ", "sag", "bilateral"};
+  return kModifiers.contains(w.lower) || kModifiers.contains(w.folded);
+}
+
+// Generic heads that take the word before them into the diagnosis
+// ("Hashimoto tiroiditi", "Crohn hastalığı", "fıstık alerjisi").
+bool is_generic_head(const Word& w) {
+  static constexpr std::string_view kHeads[] = {"hastalı", "hastali", "sendrom", "tiroidit", "alerji", "yırtı",
+                                                "yirti",   "kırığ",   "kirig",   "kırık",    "kirik",  "fıtığ",
+                                                "fitig",   "iltihab", "iltihap", "yetmezli", "enfeksiyon", "kanser",
+                                                "tümör",   "tumor",   "kist",    "taşı",     "tasi",   "bozuklu",
+                                                "felc",    "felç",    "ülser",   "ulser"};
+  return std::any_of(std::begin(kHeads), std::end(kHeads),
+                     [&](std::string_view h) { return w.lower.starts_with(h) || w.folded.starts_with(h); });
+}
+
+bool is_stopword(const Word& w) { return DEFAULT_STOPWORDS().contains(w.lower); }
+
+// Whether a lower-case word is an everyday word of the lexicon.
+bool is_ordinary_word(const std::string& lower) {
+  static const TurkishMorphology morphology;
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (p.secondary_pos != SecondaryPos::ProperNoun) return true;
+  }
+  return false;
+}
+
+// Whether a lower-case word can be a noun (a word that names an allergen
+// or a body part before a diagnosis).
+bool is_noun(const std::string& lower) {
+  static const TurkishMorphology morphology;
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (p.primary_pos == PrimaryPos::Noun && p.morpheme_tags.size() <= 3) return true;
+  }
+  return false;
+}
+
+// Whether the words of one sentence talk about someone's health: a
+// diagnosis, a treatment, a doctor, a dose, or a relative or the writer.
+bool is_health_sentence(std::string_view sentence_folded) {
+  static const Regex CUES(
+      R"re(\b(?:hasta[a-z]*|tan[ıi][a-z]*|tesh[ıi]s[a-z]*|tedavi[a-z]*|ilac[a-z]*|kullan(?:[ıi]yor|[ıi]yo|d[ıi]g|d[ıi]|[ıi]r|mak|maya|acag|[ıi]yorum|[ıi]yoruz)[a-z]*|basla(?:nd|d|y|yacak|mis)[a-z]*|doz[a-z]*|mg|mcg|ml|rapor[a-z]*|ameliyat[a-z]*|doktor[a-z]*|hekim[a-z]*|epikriz|alerji[a-z]*|recete[a-z]*|taburcu[a-z]*|yat[ıi]r[ıi]l[a-z]*|muzdarip|sikayet[a-z]*|gecir(?:d|iy|mis)[a-z]*|yas[ıi]yor[a-z]*|muayene[a-z]*|terapi[a-z]*|psikiyatr[a-z]*|psikolog[a-z]*|kontrol[a-z]*|annem[a-z]*|babam[a-z]*|esim[a-z]*|oglum[a-z]*|kizim[a-z]*|kardesim[a-z]*|dedem[a-z]*|ninem[a-z]*|cocugum[a-z]*|benim|bende|ben)\b)re");
+  return CUES.contains(sentence_folded);
+}
+
+// Forms a medicine is taken in, written after its name.
+bool is_medicine_form(const Word& w) {
+  static const std::unordered_set<std::string> kForms = {
+      "tablet", "tableti", "inhaler", "inhaleri", "surup", "şurup", "şurubu", "surubu", "sprey", "spreyi",
+      "kapsul", "kapsül", "kapsülü", "kapsulu", "ampul", "ampulu", "ampulü", "igne", "iğne", "merhem",
+      "merhemi", "damla", "damlası", "damlasi", "fitil", "flakon", "hap", "hapı", "hapi", "draje", "jel"};
+  return kForms.contains(w.lower);
+}
+
+bool is_dose_unit(const Word& w) {
+  static const std::unordered_set<std::string> kUnits = {"mg", "mcg", "µg", "ml", "iu", "ünite", "unite", "gr", "g"};
+  return kUnits.contains(w.lower);
+}
+
+// The longest term that starts at word i: the index of its last word, or
+// nothing.
+std::optional<std::pair<size_t, bool>> term_at(const std::vector<Word>& words, size_t i) {
+  const TermIndex& index = term_index();
+  const Word& w = words[i];
+  if (w.digits) return std::nullopt;
+  std::optional<std::pair<size_t, bool>> best;
+  auto try_terms = [&](const std::string& key, bool whole_first) {
+    const std::vector<Term>* terms = index.starting_with(key);
+    if (!terms) return;
+    for (const Term& t : *terms) {
+      const size_t k = t.words.size();
+      if (i + k > words.size()) continue;
+      if (k == 1) {
+        if (!word_matches(w, t.words[0], true)) continue;
+      } else {
+        if (!whole_first) continue;
+        bool ok = true;
+        for (size_t j = 1; j < k && ok; ++j) {
+          const Word& next = words[i + j];
+          if (next.sentence != w.sentence || words[i + j - 1].ending_after) ok = false;
+          else ok = word_matches(next, t.words[j], j + 1 == k);
+        }
+        if (!ok) continue;
+      }
+      if (!best || i + k - 1 > best->first) best = std::make_pair(i + k - 1, t.medicine);
+    }
+  };
+  try_terms(w.lower, true);
+  if (w.folded != w.lower) try_terms(w.folded, true);
+  // A one-word term with an ending: the prefixes of the word.
+  for (const std::string* form : {&w.lower, &w.folded}) {
+    const std::string& s = *form;
+    size_t i8 = 0;
+    size_t chars = 0;
+    while (i8 < s.size()) {
+      utf8::next(s, i8);
+      ++chars;
+      if (chars < 4 || i8 == s.size() || i8 > index.longest_first_word() + 2) continue;
+      std::string prefix = s.substr(0, i8);
+      try_terms(prefix, false);
+      // The prefix may be the softened form of a term ("fıtığ" of "fıtık").
+      size_t p = prefix.size();
+      char32_t last = utf8::prev(prefix, p);
+      char32_t hard = 0;
+      switch (last) {
+        case U'b': hard = U'p'; break;
+        case U'c': hard = U'ç'; break;
+        case U'd': hard = U't'; break;
+        case U'ğ': hard = U'k'; break;
+        default: break;
+      }
+      if (hard) {
+        std::string h = prefix.substr(0, p);
+        utf8::append(h, hard);
+        try_terms(h, false);
+      }
+    }
+  }
+  return best;
+}
+
+PiiEntity health_entity(std::string_view text, size_t start, size_t end) {
+  PiiEntity e;
+  e.text = std::string(text.substr(start, end - start));
+  e.stem = e.text;
+  e.label = "SAGLIK";
+  e.pii_type = PiiType::Saglik;
+  e.start = start;
+  e.end = end;
+  e.confidence = 0.95f;
+  return e;
+}
+
+}  // namespace
+
+void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) {
+  const std::vector<Word> words = words_of(text);
+  if (words.empty()) return;
+  // Which sentences talk about someone's health.
+  std::vector<int> health_sentence(words.back().sentence + 1, -1);
+  auto sentence_is_health = [&](size_t s) {
+    if (health_sentence[s] < 0) {
+      std::string folded;
+      for (const Word& w : words) {
+        if (w.sentence != s) continue;
+        folded += w.folded;
+        folded += ' ';
+      }
+      health_sentence[s] = is_health_sentence(folded) ? 1 : 0;
+    }
+    return health_sentence[s] == 1;
+  };
+  // Words of taking a medicine right around word k: "ilacı", "reçetedeki"
+  // before it, "kullanıyor", "ilacını" after it.
+  auto medicine_word_around = [&](size_t k) {
+    if (k > 0 && words[k - 1].sentence == words[k].sentence && !words[k - 1].ending_after) {
+      const std::string& p = words[k - 1].folded;
+      if (p.starts_with("ilac") || p.starts_with("recete")) return true;
+    }
+    if (k + 1 < words.size() && words[k + 1].sentence == words[k].sentence) {
+      const std::string& n = words[k + 1].folded;
+      if (n.starts_with("ilac") || n.starts_with("kullan") || n.starts_with("hap") || n == "iciyor" ||
+          n == "iciyorum" || n.starts_with("basla")) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  // A dose ("75 mg") or a form ("inhaler") after word k.
+  auto dose_or_form_after = [&](size_t k) {
+    if (k + 1 >= words.size() || words[k + 1].sentence != words[k].sentence || words[k].ending_after) return false;
+    const Word& next = words[k + 1];
+    return (next.digits && k + 2 < words.size() && is_dose_unit(words[k + 2])) || is_medicine_form(next);
+  };
+
+  for (size_t i = 0; i < words.size(); ++i) {
+    const Word& w = words[i];
+    size_t first = i, last = i;
+    bool found = false;
+    if (auto term = term_at(words, i)) {
+      last = term->first;
+      found = sentence_is_health(w.sentence) || dose_or_form_after(last);
+      // "Grip aşısı": a vaccine, not a diagnosis.
+      if (last + 1 < words.size() && (words[last + 1].folded.starts_with("asi") || words[last + 1].folded == "asilari")) {
+        found = false;
+      }
+    } else if (w.capitalised && (dose_or_form_after(i) || (medicine_word_around(i) && sentence_is_health(w.sentence)))) {
+      // A medicine no list names, known by the dose or form after it
+      // ("Klopidogrel 75 mg", "Ventolin inhaler") or by the words of taking
+      // medicine around it ("Concerta kullanıyor", "reçetedeki Levotiron"),
+      // when it is no everyday word, place or name.
+      found = !is_ordinary_word(w.lower) && !NON_NAME_WORDS().contains(w.lower) &&
+              !GIVEN_NAMES().contains(w.lower) && !SURNAMES().contains(w.lower);
+    }
+    if (!found) continue;
+    // Modifiers before the term ("akut", "kronik", "tip 2").
+    while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after) {
+      const Word& prev = words[first - 1];
+      if (is_modifier(prev)) {
+        --first;
+      } else if (prev.digits && first >= 2 && (words[first - 2].lower == "tip" || words[first - 2].lower == "evre")) {
+        first -= 2;
+      } else {
+        break;
+      }
+    }
+    // The word before a generic head ("fıstık alerjisi", "Crohn hastalığı").
+    if (first == i && first == last && first > 0 && is_generic_head(words[last]) &&
+        words[first - 1].sentence == w.sentence && !words[first - 1].digits && !words[first - 1].ending_after &&
+        !is_stopword(words[first - 1]) && (words[first - 1].capitalised || is_noun(words[first - 1].lower))) {
+      --first;
+    }
+    out.push_back(health_entity(text, words[first].start, words[last].end));
+    i = last;
+  }
+}
+
+}  // namespace selvo
