@@ -1262,10 +1262,11 @@ def build_health(ev: Evidence, names: NameLists, notes: collections.Counter) -> 
 # in the compound (possessive) form, reduced to its lemma (the dictionary
 # must have the lemma: hastalığı hastalık, iltihabı iltihap), when at least
 # MIN_HEAD_TERMS literals end in it. Heads whose compounds are mostly
-# everyday outside medicine ("para darlığı", "ölüm korkusu", "buz tutması")
+# everyday outside medicine ("para darlığı", "ölüm korkusu", "buz tutması",
+# "eve dönmesi", "fiyat düşüklüğü", "trafik karışıklığı")
 # are left out.
 MIN_HEAD_TERMS = 2
-HEAD_EVERYDAY = {"darlık", "korku", "tutma", "kese", "zor"}
+HEAD_EVERYDAY = {"darlık", "korku", "tutma", "kese", "zor", "dönme", "düşüklük", "gerilik", "karışıklık"}
 # Written for selvo: heads of common diagnoses that the wordnet's literals
 # happen not to compose twice (menisküs yırtığı, kalça kırığı, yumurtalık
 # kisti, böbrek taşı, kalp yetmezliği, Down sendromu, idrar yolu
@@ -1406,8 +1407,14 @@ HEADERS = {
         "synsets of the Turkish WordNet 1.0.7 (ISC) and short lists of provinces, months, "
         "weekdays, titles and institution words; tools/build_pii_lists.py",
     "health_terms.txt":
-        "# Health terms: literals of the illness, disorder and symptom hyponyms of the Turkish "
-        "WordNet 1.0.7 (ISC), everyday first senses left out; tools/build_pii_lists.py",
+        "# Health terms: Turkish WordNet 1.0.7 (ISC) literals under illness, disorder and symptom "
+        "or defined as a disease, words with medical affixes from the WordNet, the StarLang "
+        "dictionary and news corpus (ISC), and a short list of acronyms and diagnoses written for "
+        "selvo; everyday first senses left out; tools/build_pii_lists.py",
+    "health_heads.txt":
+        "# Health heads: nouns that name a diagnosis after another word (bel fıtığı, Crohn "
+        "hastalığı), from the multi-word health literals of the Turkish WordNet 1.0.7 (ISC) and a "
+        "short list written for selvo; tools/build_pii_lists.py",
     "drug_names.txt":
         "# Drug names: DrugBank generic names (CC0) of drug-named-entity-recognition 2.0.9, "
         "spelt by Turkish rules, everyday words left out; tools/build_pii_lists.py",
