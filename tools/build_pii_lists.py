@@ -902,9 +902,14 @@ CIRCUMFLEX = str.maketrans({"â": "a", "î": "i", "û": "u"})
 
 # 2. Turkish definitions put the genus last ("Bronş ve bronşçukların
 # iltihaplanmasıyla oluşan hastalık"). A noun synset outside the hierarchy
-# is a diagnosis when a clause of its definition (the text between commas,
-# semicolons, colons and bars) of at least two words ends with one of these
-# heads, or with one of the two-word ends. A bare "rahatsızlık" is mostly
+# is a diagnosis when the genus of its definition, or of one of the
+# definitions it joins with semicolons or bars, is one of these heads or
+# two-word ends. The genus is the end of the last comma-separated part of
+# at least two words, or of the part before it when the last is a short
+# synonym ("... beliren ruh hastalığı, bellek kaybı"); earlier parts are
+# enumerations ("Sinir bozukluğu, çok ilaç alma, donma vb. sebeplerle ...
+# yok olması") or objects ("Bir hastalığı, ... tedavi etme yöntemi"). A
+# bare "rahatsızlık" is mostly
 # discomfort ("Sıkıntı, güçlük, rahatsızlık"), so only its compound form
 # ("kalp rahatsızlığı") and counted forms ("bir tür rahatsızlık") count.
 GLOSS_HEADS = {
@@ -925,18 +930,24 @@ NON_HUMAN = re.compile(
     r"\b(?:hayvan|bitki|ekin|tahıl|buğday|arpa|patates|asma|bağlarda|bağ hastalığı|ağaç|yaprak|"
     r"koyun|sığır|inek|dana|buzağı|atlar|atların|tavuk|hindi|kümes|geviş|ipek böce|mantarın)")
 WORDS = re.compile(r"[^\W\d_]+")
+GLOSS_SYNONYM_WORDS = 2
 
 
 def says_diagnosis(definition: str) -> bool:
     text = turkish_lower(definition)
     if NON_HUMAN.search(text):
         return False
-    for clause in re.split(r"[,;:|]", text):
-        words = WORDS.findall(clause)
-        if len(words) < 2 or words[-2] in GLOSS_NON_MEDICAL_QUALIFIERS:
-            continue
-        if words[-1] in GLOSS_HEADS or " ".join(words[-2:]) in GLOSS_HEAD_PAIRS:
-            return True
+    for sentence in re.split(r"[;|]", text):
+        parts = [WORDS.findall(p) for p in sentence.split(",")]
+        parts = [p for p in parts if p]
+        genus = parts[-1:]
+        if len(parts) > 1 and len(parts[-1]) <= GLOSS_SYNONYM_WORDS:
+            genus = parts[-2:]
+        for words in genus:
+            if len(words) < 2 or words[-2] in GLOSS_NON_MEDICAL_QUALIFIERS:
+                continue
+            if words[-1] in GLOSS_HEADS or " ".join(words[-2:]) in GLOSS_HEAD_PAIRS:
+                return True
     return False
 
 
@@ -965,17 +976,19 @@ MEDICAL_FORMATIONS = [
     ("-om/-oma (tumour)", re.compile(r"^(.+)oma?$")),
     ("hipo-/hiper- (too little, too much)", re.compile(r"^hip(?:o|er)(.{4,})$")),
 ]
-# A word that a rule admits needs evidence that its stem is medical:
-# * a wordnet literal: the definition of its first sense names an illness
-#   (MEDICAL_GLOSS_WORDS anywhere in it, no animal or plant);
-# * another word (dictionary only, running text): its stem begins a
-#   literal of the wordnet's anatomy or medical specialties
-#   (MEDICAL_ANCHOR_ROOTS) followed by a Greek or Latin linking ending
-#   (hepat-it: hepat-oloji; tromb-oz: tromb-osit; tiroid-it: tiroit),
-#   or the stem is itself a health term (hiper-tansiyon).
-MEDICAL_GLOSS_WORDS = re.compile(
-    r"\b(?:hastalı|iltiha|yangı|bozukluğ|tümör|kanser|sendrom|enfeksiyon|zehirlenme|"
-    r"felç|ağrı|ur\b|uru\b|şiş|kan şekeri|kansızlık)")
+# A word that a rule admits needs evidence that it names a condition:
+# * a wordnet literal: its first sense is one of the health synsets (the
+#   hierarchy or a diagnosis definition), or the definition of its first
+#   sense calls the state abnormal (CONDITION_MARKERS: "anormal derecede",
+#   "patolojik sertleşme", "normalden yüksek", "gerekenden az");
+# * another word (dictionary only, running text): its stem, of at least
+#   MIN_ANCHORED_STEM letters, begins a word of the wordnet's anatomy or
+#   medical specialties (MEDICAL_ANCHOR_ROOTS) followed by a Greek or
+#   Latin linking ending (hepat-it: hepat-oloji; tromb-oz: tromb-osit;
+#   tiroid-it: tiroit), or the stem is itself a health word
+#   (hiper-tansiyon).
+CONDITION_MARKERS = re.compile(r"\b(?:anormal|patolojik|normalden|gerekenden)")
+MIN_ANCHORED_STEM = 4
 MEDICAL_ANCHOR_ROOTS = {
     "TUR10-0805830": "organ",
     "TUR10-1217400": "anatomik yapı",
@@ -986,9 +999,10 @@ MEDICAL_ANCHOR_ROOTS = {
     "TUR10-1219730": "tıp dalı",
 }
 # What may follow a medical stem inside an anatomy or specialty word: the
-# Greek linking vowel (hepat-o-loji, kard-iyo-loji), Latin and Greek noun
-# endings (sklera, pankreas, tiroit), or nothing.
-ANCHOR_CONTINUATIONS = re.compile(r"^(?:|o.*|iyo.*|a|us|um|on|is|ler|lar)$")
+# Greek linking vowel before a further element of at least three letters
+# (hepat-o-loji, tromb-o-sit, kard-iyo-loji), a Latin or Greek noun ending
+# (sklera, pankreas, tiroit), or nothing.
+ANCHOR_CONTINUATIONS = re.compile(r"^(?:|o...+|iyo...+|a|us|um|on|is|ler|lar)$")
 # Words the rules admit that are no condition (checked on the rules'
 # output; see --report): sugars and other substances in -oz, cell
 # processes, minerals and foods in -it/-om, and the "-om" of "-zom"/"-drom"
@@ -1036,14 +1050,15 @@ def medical_anchors(ev: Evidence) -> list[str]:
 DEVOICE = str.maketrans({"d": "t", "z": "s", "b": "p", "c": "ç", "g": "k", "ğ": "k"})
 
 
-def anchored(stem: str, anchors: list[str]) -> bool:
+def anchored(word: str, stem: str, anchors: list[str]) -> bool:
     """stem starts an anchor word followed by a linking ending, a final
     voiced consonant of the stem matching its voiceless form (tiroid: tiroit,
-    sinüz: sinüs)."""
+    sinüz: sinüs). An anchor that starts with the word itself shows no stem,
+    only a longer word (anatom: anatomik)."""
     forms = {stem, stem[:-1] + stem[-1].translate(DEVOICE)}
-    for form in forms:
+    for form in sorted(forms):
         for a in anchors:
-            if a.startswith(form) and ANCHOR_CONTINUATIONS.match(a[len(form):]):
+            if a.startswith(form) and not a.startswith(word) and ANCHOR_CONTINUATIONS.match(a[len(form):]):
                 return True
     return False
 
@@ -1080,7 +1095,7 @@ def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: 
         if w not in candidates and n >= MIN_TEXT_USES:
             candidates[w] = "text"
     anchors = medical_anchors(ev)
-    health_words = {w for t in health for w in t.split()}
+    health_words = {t for t in health if " " not in t}
     out: dict[str, FormationHit] = {}
     for w in sorted(candidates):
         if not w.isalpha() or len(w) < MIN_TERM_LETTERS or w in MEDICAL_FORMATION_STOPLIST:
@@ -1093,10 +1108,11 @@ def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: 
             source = candidates[w]
             if source == "wordnet":
                 first = ev.wordnet[sorted(senses[w])[0][1]]
-                if first.sid in health_ids or (MEDICAL_GLOSS_WORDS.search(turkish_lower(first.definition))
-                                               and not NON_HUMAN.search(turkish_lower(first.definition))):
+                definition = turkish_lower(first.definition)
+                if first.sid in health_ids or (CONDITION_MARKERS.search(definition)
+                                               and not NON_HUMAN.search(definition)):
                     out[w] = FormationHit(rule, source, "gloss")
-            elif stem in health_words or anchored(stem, anchors):
+            elif stem in health_words or (len(stem) >= MIN_ANCHORED_STEM and anchored(w, stem, anchors)):
                 out[w] = FormationHit(rule, source, "stem")
             if w in out:
                 notes[f"health formation {rule}: {source}"] += 1
@@ -1238,8 +1254,12 @@ def build_health(ev: Evidence, names: NameLists, notes: collections.Counter) -> 
         "hierarchy")
     add(literal_terms(ev, gloss, ids, senses, names, notes, "gloss"), "gloss")
     formation = medical_formation_terms(ev, set(method), senses, ids, notes)
+    # The medical form outweighs capitalised uses in organisation names and
+    # headings ("Hepatit B", "Hipertansiyon Derneği"), which keep such words
+    # out of the hierarchy's terms; places and person names stay out.
+    places = seed_non_names() | wordnet_places(ev)
     for w, hit in sorted(formation.items()):
-        if w in names.non_names or w in names.evidenced:
+        if w in names.evidenced or w in places or ev.use(w).place > 0:
             notes["health formation: place or name"] += 1
         elif ev.news[w] >= EVERYDAY_FREQ and hit.evidence != "gloss":
             notes["health formation: frequent everyday word"] += 1

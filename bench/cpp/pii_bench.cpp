@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "pii/engine.h"
+#include "pii/spelled_numbers.h"
+#include "pii/names.h"
+#include "pii/secrets.h"
+#include "pii/checksum.h"
 #include "pii/patterns.h"
 #include "util/regex.h"
 
@@ -65,5 +69,9 @@ int main(int argc, char** argv) {
   std::printf("  addresses: %.1f ms\n", best_ms([&] { out.clear(); detect_addresses(text, out); }));
   std::printf("  sensitive terms: %.1f ms\n",
               best_ms([&] { out.clear(); engine.detect_sensitive_categories(text, out); }));
+  std::printf("  checksums: %.1f ms\n", best_ms([&] { out.clear(); detect_checksum_entities(engine, text, out); }));
+  std::printf("  secrets: %.1f ms\n", best_ms([&] { out.clear(); detect_secrets(text, out); }));
+  std::printf("  names: %.1f ms\n", best_ms([&] { out.clear(); detect_names_and_persons(engine, text, out); }));
+  std::printf("  spelled numbers: %.1f ms\n", best_ms([&] { out.clear(); detect_spelled_numbers(text, out); }));
   return 0;
 }

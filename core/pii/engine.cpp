@@ -3,6 +3,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <unordered_set>
+#include <array>
 
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
@@ -242,14 +244,10 @@ void TurkishPiiEngine::detect_sensitive_categories(std::string_view text, std::v
     size_t end = lowered.input_end(pos + len);
     if (end > start) out.push_back(make_entity(text, start, end, label, type, confidence));
   };
-  for (const std::string& term : BLOOD_TYPES()) {
-    if (size_t pos = lower.find(term); pos != std::string::npos) {
-      emit(pos, term.size(), "KAN_GRUBU", PiiType::KanGrubu, 0.98f);
-    }
-  }
   // A term starts where a word starts ("hiv" is not taken out of
-  // "archive") and the entity runs to the end of the word it ends in
-  // ("diyabetim"), so that no mask ends inside a word.
+  // "archive"); a health term's entity runs to the end of the word it ends
+  // in ("diyabetim"), so that no mask ends inside a word. The three sets
+  // are looked up together in one pass over the word starts of the text.
   auto word_char_before = [&](size_t pos) {
     if (pos == 0) return false;
     size_t i = pos;
@@ -264,20 +262,51 @@ void TurkishPiiEngine::detect_sensitive_categories(std::string_view text, std::v
     }
     return pos;
   };
-  for (const std::string& term : HEALTH_TERMS()) {
-    for (size_t pos = lower.find(term); pos != std::string::npos; pos = lower.find(term, pos + term.size())) {
-      if (word_char_before(pos)) continue;
-      size_t end = word_end_after(pos + term.size());
-      // A last word of one or two letters ("hepatit b") must be whole.
-      size_t space = term.rfind(' ');
-      if (end != pos + term.size() && space != std::string::npos && utf8::count(term.substr(space + 1)) <= 2) continue;
-      emit(pos, end - pos, "SAGLIK", PiiType::Saglik, 0.95f);
+  struct TermSet {
+    const std::vector<std::string>* terms;
+    std::string_view label;
+    PiiType type;
+    float confidence;
+    bool every_occurrence;
+  };
+  const TermSet sets[] = {{&BLOOD_TYPES(), "KAN_GRUBU", PiiType::KanGrubu, 0.98f, false},
+                          {&HEALTH_TERMS(), "SAGLIK", PiiType::Saglik, 0.95f, true},
+                          {&RELIGION_TERMS(), "DIN", PiiType::Saglik, 0.9f, false}};
+  // Terms by their first byte: (set, term).
+  static const std::array<std::vector<std::pair<size_t, const std::string*>>, 256> kByFirstByte = [&sets] {
+    std::array<std::vector<std::pair<size_t, const std::string*>>, 256> by;
+    for (size_t k = 0; k < std::size(sets); ++k) {
+      for (const std::string& t : *sets[k].terms) by[static_cast<unsigned char>(t[0])].emplace_back(k, &t);
     }
+    return by;
+  }();
+  std::vector<std::vector<std::pair<size_t, size_t>>> found(std::size(sets));  // (position, length)
+  std::vector<std::unordered_set<const std::string*>> seen(std::size(sets));
+  for (size_t pos = 0; pos < lower.size();) {
+    size_t next = pos;
+    utf8::next(lower, next);
+    if (!word_char_before(pos)) {
+      for (const auto& [k, term] : kByFirstByte[static_cast<unsigned char>(lower[pos])]) {
+        if (lower.compare(pos, term->size(), *term) != 0) continue;
+        if (!sets[k].every_occurrence) {
+          if (!seen[k].insert(term).second) continue;
+          found[k].emplace_back(pos, term->size());
+          continue;
+        }
+        size_t end = word_end_after(pos + term->size());
+        // A last word of one or two letters ("hepatit b") must be whole.
+        size_t space = term->rfind(' ');
+        if (end != pos + term->size() && space != std::string::npos && utf8::count(term->substr(space + 1)) <= 2) {
+          continue;
+        }
+        found[k].emplace_back(pos, end - pos);
+      }
+    }
+    pos = next;
   }
-  for (const std::string& term : RELIGION_TERMS()) {
-    if (size_t pos = lower.find(term); pos != std::string::npos) {
-      emit(pos, term.size(), "DIN", PiiType::Saglik, 0.9f);
-    }
+  for (size_t k = 0; k < std::size(sets); ++k) {
+    std::sort(found[k].begin(), found[k].end());
+    for (const auto& [pos, len] : found[k]) emit(pos, len, sets[k].label, sets[k].type, sets[k].confidence);
   }
   // Diagnoses and medicines of the word lists, where the text talks about
   // someone's health.

@@ -67,7 +67,7 @@ class TermIndex {
     add_list(resources::pii_drug_names(), true);
     for (const std::string& t : HEALTH_TERMS()) add(t, false);
   }
-  const std::vector<Term>* starting_with(const std::string& word) const {
+  const std::vector<Term>* starting_with(std::string_view word) const {
     auto it = by_first_.find(word);
     return it == by_first_.end() ? nullptr : &it->second;
   }
@@ -96,7 +96,11 @@ class TermIndex {
       }
     }
   }
-  std::unordered_map<std::string, std::vector<Term>> by_first_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<Term>, Hash, std::equal_to<>> by_first_;
   size_t longest_ = 0;
 };
 
@@ -249,7 +253,7 @@ std::optional<std::pair<size_t, bool>> term_at(const std::vector<Word>& words, s
   const Word& w = words[i];
   if (w.digits) return std::nullopt;
   std::optional<std::pair<size_t, bool>> best;
-  auto try_terms = [&](const std::string& key, bool whole_first) {
+  auto try_terms = [&](std::string_view key, bool whole_first) {
     const std::vector<Term>* terms = index.starting_with(key);
     if (!terms) return;
     for (const Term& t : *terms) {
@@ -281,7 +285,7 @@ std::optional<std::pair<size_t, bool>> term_at(const std::vector<Word>& words, s
       utf8::next(s, i8);
       ++chars;
       if (chars < 4 || i8 == s.size() || i8 > index.longest_first_word() + 2) continue;
-      std::string prefix = s.substr(0, i8);
+      std::string_view prefix = std::string_view(s).substr(0, i8);
       try_terms(prefix, false);
       // The prefix may be the softened form of a term ("fıtığ" of "fıtık").
       size_t p = prefix.size();
@@ -295,7 +299,7 @@ std::optional<std::pair<size_t, bool>> term_at(const std::vector<Word>& words, s
         default: break;
       }
       if (hard) {
-        std::string h = prefix.substr(0, p);
+        std::string h(prefix.substr(0, p));
         utf8::append(h, hard);
         try_terms(h, false);
       }
@@ -321,14 +325,18 @@ PiiEntity health_entity(std::string_view text, size_t start, size_t end) {
 void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) {
   const std::vector<Word> words = words_of(text);
   if (words.empty()) return;
-  // Which sentences talk about someone's health.
-  std::vector<int> health_sentence(words.back().sentence + 1, -1);
+  // Which sentences talk about someone's health (worked out when first
+  // asked, from the words of the sentence).
+  const size_t sentences = words.back().sentence + 1;
+  std::vector<int> health_sentence(sentences, -1);
+  std::vector<size_t> first_word(sentences + 1, words.size());
+  for (size_t k = words.size(); k-- > 0;) first_word[words[k].sentence] = k;
+  for (size_t s = sentences; s-- > 0;) first_word[s] = std::min(first_word[s], first_word[s + 1]);
   auto sentence_is_health = [&](size_t s) {
     if (health_sentence[s] < 0) {
       std::string folded;
-      for (const Word& w : words) {
-        if (w.sentence != s) continue;
-        folded += w.folded;
+      for (size_t k = first_word[s]; k < words.size() && words[k].sentence == s; ++k) {
+        folded += words[k].folded;
         folded += ' ';
       }
       health_sentence[s] = is_health_sentence(folded) ? 1 : 0;

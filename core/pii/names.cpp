@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <optional>
+#include <unordered_map>
 
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
@@ -312,16 +313,29 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     out.push_back(name_entity(text, t[a].split.stem_start, t[b].split.stem_end, t[b].split.suffix));
   };
   // The cue that ends at token i, if any, and where it starts.
-  auto cue_at = [&](size_t i) -> Cue {
+  // The cues by their last word.
+  static const std::unordered_multimap<std::string_view, const CueWord*> kCuesByLastWord = [] {
+    std::unordered_multimap<std::string_view, const CueWord*> m;
     for (const CueWord& c : kCues) {
       size_t space = c.words.find(' ');
+      m.emplace(space == std::string_view::npos ? c.words : c.words.substr(space + 1), &c);
+    }
+    return m;
+  }();
+  auto cue_at = [&](size_t i) -> Cue {
+    if (!t[i].letters) return Cue::None;
+    auto [from, to] = kCuesByLastWord.equal_range(t[i].folded);
+    Cue found = Cue::None;
+    for (auto it = from; it != to; ++it) {
+      const CueWord& c = *it->second;
+      size_t space = c.words.find(' ');
       if (space == std::string_view::npos) {
-        if (t[i].folded == c.words && t[i].letters) return c.cue;
-      } else if (i > 0 && t[i].folded == c.words.substr(space + 1) && t[i - 1].folded == c.words.substr(0, space)) {
-        return c.cue;
+        if (found == Cue::None) found = c.cue;
+      } else if (i > 0 && t[i - 1].folded == c.words.substr(0, space)) {
+        return c.cue;  // a two-word cue wins over its last word alone
       }
     }
-    return Cue::None;
+    return found;
   };
   // How far a name that ends at token b extends over the capitalised words
   // that follow it: the first one unless it is a known non-name, further
