@@ -1253,7 +1253,7 @@ def build_health(ev: Evidence, names: NameLists, notes: collections.Counter) -> 
     add(literal_terms(ev, hierarchy - set(HEALTH_ROOTS), ids, senses, names, notes, "hierarchy"),
         "hierarchy")
     add(literal_terms(ev, gloss, ids, senses, names, notes, "gloss"), "gloss")
-    formation = medical_formation_terms(ev, set(method), senses, ids, notes)
+    formation = medical_formation_terms(ev, set(method), senses, ids - set(HEALTH_ROOTS), notes)
     # The medical form outweighs capitalised uses in organisation names and
     # headings ("Hepatit B", "Hipertansiyon Derneği"), which keep such words
     # out of the hierarchy's terms; places and person names stay out.

@@ -515,8 +515,12 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     }
     // Without a neighbour to decide, the embedding scorer judges the 40
     // bytes on each side of the word (bounds moved inward to character
-    // boundaries); an engine without one reports nothing.
-    if (const PiiEmbeddingScorer* scorer = engine.embedding_scorer()) {
+    // boundaries); an engine without one reports nothing. It is asked only
+    // about a given name inside a sentence: at the start of a sentence a
+    // capital says nothing ("Umut verici…", "Bahar kampanyamız…"), and a
+    // month or a place is no person.
+    if (const PiiEmbeddingScorer* scorer = engine.embedding_scorer();
+        scorer && !x.sentence_start && x.given && !x.non_name && !x.abbreviation) {
       auto is_cont = [&](size_t k) { return (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80; };
       size_t start = tokens[i].start;
       size_t from = start >= 40 ? start - 40 : 0;

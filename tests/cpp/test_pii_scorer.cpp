@@ -75,16 +75,20 @@ TEST(PiiScorer, EngineDecidesWithItsScorer) {
     std::string value;
     std::string context;  // what the scorer is asked
     bool person;          // name rule (is_person_context) or date rules
+    bool asked = true;    // whether the scorer is asked at all
   };
   const std::vector<Case> cases = {
-      {"Deniz kenarında yürüdük", "AD", "Deniz", "kenarında yürüdük", true},
+      // At the start of a sentence a capital says nothing: not asked.
+      {"Deniz kenarında yürüdük", "AD", "Deniz", "kenarında yürüdük", true, false},
+      {"Umut verici bir gelişme oldu", "AD", "Umut", "verici bir gelişme oldu", true, false},
       {"dün Deniz ile avukatın yanına gittik", "AD", "Deniz", "dün   ile avukatın yanına gittik", true},
       {"Muayene 12.05.2021 günü yapıldı", "DOGUM_TARIHI", "12.05.2021", "Muayene 12.05.2021 günü yapıldı", false},
       {"Festival 3 haziran tarihinde başlıyor", "DOGUM_TARIHI", "3 haziran", "Festival 3 haziran tarihinde başlıyor",
        false},
   };
   for (const Case& c : cases) {
-    bool expected = c.person ? s.is_person_context(c.context) : s.is_private_date_context(c.context);
+    bool expected =
+        c.asked && (c.person ? s.is_person_context(c.context) : s.is_private_date_context(c.context));
     std::vector<PiiEntity> out;
     if (c.person) {
       detect_names_and_persons(engine, c.text, out);
