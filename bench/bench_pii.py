@@ -86,6 +86,12 @@ ADVERSARIAL = {
     "repeated postgres://": lambda n: ("postgres://" * (n // 11 + 1))[:n],
     "number words after kart": lambda n: ("kart no bir iki üç dört " * (n // 25 + 1))[:n],
     "sk- and eyJ runs": lambda n: ("sk-eyJ" * (n // 6 + 1))[:n],
+    "capitalised names": lambda n: ("Ali Veli Ayşe Fatma " * (n // 20 + 1))[:n],
+    "names before adına": lambda n: ("Ali Veli Deniz Can adına " * (n // 25 + 1))[:n],
+    "address parts": lambda n: ("Ab Cd Mahallesi Ef Sokak No:1 D:2 Gh/Ij " * (n // 40 + 1))[:n],
+    "amounts in lira": lambda n: ("maaşım net 1.000 TL alıyorum " * (n // 29 + 1))[:n],
+    "health words": lambda n: ("hasta migren diyabet astım " * (n // 27 + 1))[:n],
+    "one long sentence": lambda n: ("annem hasta ilaç kullanıyor Xyzlin 5 mg " * (n // 40 + 1))[:n],
 }
 
 

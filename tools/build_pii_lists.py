@@ -960,14 +960,16 @@ def gloss_health_synsets(ev: Evidence, hierarchy: set[str]) -> set[str]:
             and says_diagnosis(s.definition)}
 
 
-# 3. Medical word formation. Each rule: the affix as Turkish spells it, the
-# stem it leaves (at least MIN_MEDICAL_STEM letters) and the endings a stem
-# must not have. The letter before "-it" of an inflammation is a consonant
-# or e (bronş-it, trake-it), never o, which makes the "-oid" words
-# (sinüzoit, hemoroit are another rule's business).
+# 3. Medical word formation. Each rule: the affix as Turkish spells it,
+# with the stem it leaves as group 1 (at least MIN_MEDICAL_STEM letters).
+# The letter before "-it" of an inflammation is a consonant or e (bronş-it,
+# trake-it), never another vowel, which leaves out the "-oid" words
+# (sinüzoit). What follows "hipo-"/"hiper-" is an organ or substance with
+# the ending of a state (tiroid-i, kolesterol-emi, term-i, oks-i) or a
+# condition itself (tansiyon); an organ alone is anatomy (hipotalamus,
+# hipofiz).
 MIN_MEDICAL_STEM = 3
 MEDICAL_FORMATIONS = [
-    # (name, pattern with the stem as group 1)
     ("-it (inflammation)", re.compile(r"^(.+[^aıouüöo])it$")),
     ("-oz (condition)", re.compile(r"^(.+)oz$")),
     ("-emi (blood)", re.compile(r"^(.+)emi$")),
@@ -976,17 +978,19 @@ MEDICAL_FORMATIONS = [
     ("-om/-oma (tumour)", re.compile(r"^(.+)oma?$")),
     ("hipo-/hiper- (too little, too much)", re.compile(r"^hip(?:o|er)(.{4,})$")),
 ]
+PREFIX_RULES = {"hipo-/hiper- (too little, too much)"}
+STATE_ENDING = re.compile(r"(?:emi|izm|i)$")
 # A word that a rule admits needs evidence that it names a condition:
 # * a wordnet literal: its first sense is one of the health synsets (the
 #   hierarchy or a diagnosis definition), or the definition of its first
 #   sense calls the state abnormal (CONDITION_MARKERS: "anormal derecede",
 #   "patolojik sertleşme", "normalden yüksek", "gerekenden az");
-# * another word (dictionary only, running text): its stem, of at least
-#   MIN_ANCHORED_STEM letters, begins a word of the wordnet's anatomy or
-#   medical specialties (MEDICAL_ANCHOR_ROOTS) followed by a Greek or
-#   Latin linking ending (hepat-it: hepat-oloji; tromb-oz: tromb-osit;
-#   tiroid-it: tiroit), or the stem is itself a health word
-#   (hiper-tansiyon).
+# * another word (dictionary only, running text): its stem is itself a
+#   one-word health term (hiper-tansiyon), or the stem (for hipo-/hiper-:
+#   the stem less its state ending), of at least MIN_ANCHORED_STEM letters,
+#   begins a word of the wordnet's anatomy or medical specialties
+#   (MEDICAL_ANCHOR_ROOTS) followed by a Greek or Latin linking ending
+#   (hepat-it: hepat-oloji; tromb-oz: tromb-osit; hipo-tiroid-i: tiroit).
 CONDITION_MARKERS = re.compile(r"\b(?:anormal|patolojik|normalden|gerekenden)")
 MIN_ANCHORED_STEM = 4
 MEDICAL_ANCHOR_ROOTS = {
@@ -1112,7 +1116,14 @@ def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: 
                 if first.sid in health_ids or (CONDITION_MARKERS.search(definition)
                                                and not NON_HUMAN.search(definition)):
                     out[w] = FormationHit(rule, source, "gloss")
-            elif stem in health_words or (len(stem) >= MIN_ANCHORED_STEM and anchored(w, stem, anchors)):
+            elif stem in health_words:
+                out[w] = FormationHit(rule, source, "stem")
+            elif rule in PREFIX_RULES:
+                state = STATE_ENDING.search(stem)
+                base = stem[:state.start()] if state else ""
+                if len(base) >= MIN_ANCHORED_STEM and anchored(w, base, anchors):
+                    out[w] = FormationHit(rule, source, "stem")
+            elif len(stem) >= MIN_ANCHORED_STEM and anchored(w, stem, anchors):
                 out[w] = FormationHit(rule, source, "stem")
             if w in out:
                 notes[f"health formation {rule}: {source}"] += 1
