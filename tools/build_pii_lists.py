@@ -919,6 +919,11 @@ GLOSS_HEADS = {
     "ur", "uru", "rahatsızlığı",
 }
 GLOSS_HEAD_PAIRS = {"kanser türü", "hastalık türü", "tür rahatsızlık", "bir rahatsızlık"}
+# A genus qualified as pathological is a condition too ("dolu patolojik
+# torba", "patolojik uyku durumu", "dokunun patolojik sertleşmesi"), when
+# the word stands among the last GLOSS_PATHOLOGICAL_SPAN words (earlier it
+# qualifies something else: "patolojik bakımdan inceleyen bilim").
+GLOSS_PATHOLOGICAL_SPAN = 3
 # The word before the head that makes the clause no diagnosis: disorder in
 # society or a machine ("düzen bozukluğu", "ateşleme bozukluğu"), lack of
 # sense ("anlam yetersizliği"), and a passion "hastalık derecesinde".
@@ -947,6 +952,8 @@ def says_diagnosis(definition: str) -> bool:
             if len(words) < 2 or words[-2] in GLOSS_NON_MEDICAL_QUALIFIERS:
                 continue
             if words[-1] in GLOSS_HEADS or " ".join(words[-2:]) in GLOSS_HEAD_PAIRS:
+                return True
+            if "patolojik" in words[-GLOSS_PATHOLOGICAL_SPAN:]:
                 return True
     return False
 
@@ -1158,9 +1165,9 @@ hashimoto, crohn, alzheimer, asperger, tourette, down sendromu
 hipotiroidi, hipertiroidi, hipotiroidizm, hipertiroidizm, tiroidit, insülin direnci, prediyabet,
 hiperkolesterolemi, hiperlipidemi, talasemi
 # Heart and vessels.
-enfarktüs, miyokard enfarktüsü, ateroskleroz
+enfarktüs, miyokard enfarktüsü, ateroskleroz, tromboz
 # Nerves and mind.
-depresyon, bipolar, demans, disleksi, hiperaktivite, dikkat eksikliği, nöropati, polinöropati,
+bipolar, demans, disleksi, hiperaktivite, dikkat eksikliği, nöropati, polinöropati,
 fibromiyalji
 # Inflammations common enough to be named by patients.
 pankreatit, prostatit, tendinit, bursit, kolesistit, konjonktivit, rinit, vaskülit, spondilit
