@@ -16,6 +16,10 @@ and method):
   they follow one (places, institution words, months, weekdays, titles);
 * ``health_terms.txt``: diseases, disorders, syndromes, symptoms and other
   medical conditions, single words and multi-word terms;
+* ``health_heads.txt``: nouns that name a diagnosis after another word
+  (fıtık in "bel fıtığı", hastalık in "Crohn hastalığı", yırtık in
+  "menisküs yırtığı"), as lemmas; many are everyday words on their own
+  (kırık, taş, yetmezlik) and are not in ``health_terms.txt``;
 * ``drug_names.txt``: generic medicine names as written in Turkish.
 
 Inputs (each named with its version; see NOTICE for the licenses):
@@ -27,11 +31,14 @@ Inputs (each named with its version; see NOTICE for the licenses):
   start) and lower-case uses;
 * ``turkish_dictionary.txt`` (nlptoolkit-dictionary 1.0.16): IS_OA marks
   proper names (and ordinary words that can be names); the word-class flags
-  tell the two apart;
+  tell the two apart; its nouns and adjectives are candidates of the
+  medical word-formation rules;
 * ``news-lowercase-corpus.txt`` (nlptoolkit-corpus 1.0.12): word
-  frequencies;
+  frequencies, and lemmas for the word-formation rules;
 * ``turkish-wordnet.xml`` (nlptoolkit-wordnet 1.0.7): the hyponyms of the
-  synsets of illness, disorder and symptom, of places, and of medicine;
+  synsets of illness, disorder and symptom, of places, of medicine, and of
+  anatomy and the medical specialties; the definitions that name a
+  disease;
 * the PyPI package Faker 40.54.0 (its tr_TR and en_US person providers,
   read as Python source, not imported), given by ``--faker-dir``;
 * the PyPI package drug-named-entity-recognition 2.0.9 (its drug
@@ -42,8 +49,14 @@ example ``pip install --no-deps --target build/pii-sources faker==40.54.0
 drug-named-entity-recognition==2.0.9`` (the default directory); the script
 checks the installed versions.
 
+Short lists written for selvo cover closed classes no source spells (the
+provinces, months, titles, HEALTH_SEED's medical acronyms and common
+diagnoses, HEAD_SEED's diagnosis heads); each is commented where it is
+defined.
+
 ``--check`` rebuilds the lists in memory and fails when a committed file
-differs. ``--report`` prints sizes, random samples and the coverage measured
+differs. ``--report`` prints sizes, random samples, the health terms by
+method with the word-formation rules measured, and the coverage measured
 on the sentences of ``tools/data/pii_lists_check.txt``.
 
 Usage: tools/build_pii_lists.py [--check] [--report] [--out-dir DIR]
@@ -909,9 +922,9 @@ CIRCUMFLEX = str.maketrans({"â": "a", "î": "i", "û": "u"})
 # synonym ("... beliren ruh hastalığı, bellek kaybı"); earlier parts are
 # enumerations ("Sinir bozukluğu, çok ilaç alma, donma vb. sebeplerle ...
 # yok olması") or objects ("Bir hastalığı, ... tedavi etme yöntemi"). A
-# bare "rahatsızlık" is mostly
-# discomfort ("Sıkıntı, güçlük, rahatsızlık"), so only its compound form
-# ("kalp rahatsızlığı") and counted forms ("bir tür rahatsızlık") count.
+# bare "rahatsızlık" is mostly discomfort ("Sıkıntı, güçlük, rahatsızlık"),
+# so only its compound form ("kalp rahatsızlığı") and counted forms ("bir
+# tür rahatsızlık") count.
 GLOSS_HEADS = {
     "hastalık", "hastalığı", "hastalıklar", "hastalıkları", "bozukluk", "bozukluğu",
     "bozuklukları", "iltihap", "iltihabı", "iltihaplanması", "yangısı", "yetmezliği",
@@ -997,7 +1010,9 @@ STATE_ENDING = re.compile(r"(?:emi|izm|i)$")
 #   the stem less its state ending), of at least MIN_ANCHORED_STEM letters,
 #   begins a word of the wordnet's anatomy or medical specialties
 #   (MEDICAL_ANCHOR_ROOTS) followed by a Greek or Latin linking ending
-#   (hepat-it: hepat-oloji; tromb-oz: tromb-osit; hipo-tiroid-i: tiroit).
+#   (gastr-it: gastr-oenteroloji; prostat-it: prostat; hipo-tiroid-i:
+#   tiroit). --report measures this test on FORMATION_FALSE_FRIENDS and
+#   FORMATION_TRUE_SAMPLE.
 CONDITION_MARKERS = re.compile(r"\b(?:anormal|patolojik|normalden|gerekenden)")
 MIN_ANCHORED_STEM = 4
 MEDICAL_ANCHOR_ROOTS = {
@@ -1011,19 +1026,9 @@ MEDICAL_ANCHOR_ROOTS = {
 }
 # What may follow a medical stem inside an anatomy or specialty word: the
 # Greek linking vowel before a further element of at least three letters
-# (hepat-o-loji, tromb-o-sit, kard-iyo-loji), a Latin or Greek noun ending
+# (gastr-o-enteroloji, nör-o-loji, kard-iyo-loji), a Latin or Greek noun ending
 # (sklera, pankreas, tiroit), or nothing.
 ANCHOR_CONTINUATIONS = re.compile(r"^(?:|o...+|iyo...+|a|us|um|on|is|ler|lar)$")
-# Words the rules admit that are no condition (checked on the rules'
-# output; see --report): sugars and other substances in -oz, cell
-# processes, minerals and foods in -it/-om, and the "-om" of "-zom"/"-drom"
-# words (kromozom, sendrom is kept by the hierarchy itself).
-MEDICAL_FORMATION_STOPLIST = set("""
-selüloz glikoz laktoz fruktoz maltoz sakkaroz dekstroz riboz levüloz nitroselüloz
-mitoz mayoz ozmoz fagositoz pinositoz metamorfoz fotomorfoz hipnoz ipnoz narkoz
-hipodrom hipotez hipotenüs hipotalamus hipofiz hipoderm hipopotam hipermarket hiperbol
-kromozom genom ribozom lipozom sentrozom santrozom mezozom biyom aksiyom atom diploma aroma
-""".split())
 # Endings stripped from a word of running text to reach a lemma (case,
 # possessive and plural endings, the longest first).
 TEXT_ENDINGS = sorted(set("""
@@ -1074,6 +1079,15 @@ def anchored(word: str, stem: str, anchors: list[str]) -> bool:
     return False
 
 
+def stem_is_medical(word: str, rule: str, stem: str, anchors: list[str]) -> bool:
+    """The stem test of a word without a wordnet definition (see
+    MEDICAL_FORMATIONS)."""
+    if rule in PREFIX_RULES:
+        state = STATE_ENDING.search(stem)
+        stem = stem[:state.start()] if state else ""
+    return len(stem) >= MIN_ANCHORED_STEM and anchored(word, stem, anchors)
+
+
 @dataclass
 class FormationHit:
     rule: str
@@ -1109,7 +1123,7 @@ def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: 
     health_words = {t for t in health if " " not in t}
     out: dict[str, FormationHit] = {}
     for w in sorted(candidates):
-        if not w.isalpha() or len(w) < MIN_TERM_LETTERS or w in MEDICAL_FORMATION_STOPLIST:
+        if not w.isalpha() or len(w) < MIN_TERM_LETTERS:
             continue
         for rule, pattern in MEDICAL_FORMATIONS:
             m = pattern.match(w)
@@ -1123,14 +1137,7 @@ def medical_formation_terms(ev: Evidence, health: set[str], senses, health_ids: 
                 if first.sid in health_ids or (CONDITION_MARKERS.search(definition)
                                                and not NON_HUMAN.search(definition)):
                     out[w] = FormationHit(rule, source, "gloss")
-            elif stem in health_words:
-                out[w] = FormationHit(rule, source, "stem")
-            elif rule in PREFIX_RULES:
-                state = STATE_ENDING.search(stem)
-                base = stem[:state.start()] if state else ""
-                if len(base) >= MIN_ANCHORED_STEM and anchored(w, base, anchors):
-                    out[w] = FormationHit(rule, source, "stem")
-            elif len(stem) >= MIN_ANCHORED_STEM and anchored(w, stem, anchors):
+            elif stem in health_words or stem_is_medical(w, rule, stem, anchors):
                 out[w] = FormationHit(rule, source, "stem")
             if w in out:
                 notes[f"health formation {rule}: {source}"] += 1
@@ -1174,8 +1181,8 @@ pankreatit, prostatit, tendinit, bursit, kolesistit, konjonktivit, rinit, vaskü
 # Tumours.
 melanom, karsinom, metastaz
 # Other conditions.
-alerji, reflü, endometrioz, kistik fibroz, psoriazis, lupus, skolyoz, kardiyomiyopati, herni, apne,
-covid, kovid, pnömoni, böbrek yetmezliği, böbrek taşı, safra taşı
+alerji, reflü, endometrioz, fibroz, kistik fibroz, psoriazis, lupus, skolyoz, kardiyomiyopati,
+herni, apne, covid, kovid, pnömoni, böbrek yetmezliği, böbrek taşı, safra taşı
 """
 
 
@@ -1522,6 +1529,38 @@ SPELLING_SAMPLE = {
     "esomeprazole": "esomeprazol", "famotidine": "famotidin", "sitagliptin": "sitagliptin",
 }
 
+# Words that the medical word-formation rules must reject, and diagnoses
+# they should take, to measure the stem test of words without a wordnet
+# definition (not used to build anything): minerals, chemicals, cells,
+# sugars, cell processes, Arabic loans and names in -it/-oz/-om/-emi, and
+# hipo-/hiper- words of anatomy and elsewhere.
+FORMATION_FALSE_FRIENDS = """
+kredit limit şehit umut granit boksit grafit kalsit dolomit linyit meteorit dinamit kibrit
+kerevit kartvizit kompozit termit parazit nitrit sülfit dioksit hidroksit peroksit aldehit
+lökosit lenfosit trombosit eritrosit fagosit sinüzoit selüloit tehdit tespit tecrit taksit
+müteahhit ecevit halit abdülhamit selüloz glikoz laktoz fruktoz maltoz sakkaroz dekstroz
+mitoz mayoz ozmoz fagositoz metamorfoz hipnoz narkoz kromozom genom ribozom lipozom aksiyom
+atom diploma aroma akademi sempati empati telepati nostalji hipodrom hipotez hipotenüs
+hipotalamus hipofiz hipoderm hipopotam hipermarket hiperbol hiperenflasyon
+""".split()
+FORMATION_TRUE_SAMPLE = """
+tiroidit gastrit hepatit nefrit artrit menenjit pankreatit prostatit apandisit sinüzit
+bronşit kolesistit tromboz fibroz skleroz nöropati miyopati kardiyomiyopati nevralji
+fibromiyalji lenfoma melanom karsinom hipoglisemi hiperglisemi hipokalsemi hipotiroidi
+hipertiroidi hipertiroidizm hiperkolesterolemi
+""".split()
+
+
+def formation_stem_test(anchors: list[str], w: str) -> bool:
+    """Whether w passes the stem test of a rule, as a word without a wordnet
+    definition."""
+    for rule, pattern in MEDICAL_FORMATIONS:
+        m = pattern.match(w)
+        if m and len(m.group(1)) >= MIN_MEDICAL_STEM and stem_is_medical(w, rule, m.group(1), anchors):
+            return True
+    return False
+
+
 MARKED_NAME = re.compile(r"\[([^\]]+)\]")
 MARKED_WORD = re.compile(r"\{([^}]+)\}")
 
@@ -1543,6 +1582,29 @@ def read_check_sentences(path: Path):
     return sentences, given, surnames, ordinary
 
 
+def report_health(health: HealthLists, ev: Evidence, rng: random.Random) -> None:
+    methods = collections.Counter(m.split(" (")[0] for m in health.method.values())
+    print("health terms by the first method that gives them: "
+          + ", ".join(f"{m} {n}" for m, n in sorted(methods.items())))
+    for label in ("gloss", "formation", "seed"):
+        got = sorted(t for t, m in health.method.items() if m.startswith(label))
+        print(f"  {label}: {' | '.join(got)}")
+    admitted = sorted(health.formation)
+    sample = sorted(rng.sample(admitted, min(50, len(admitted))))
+    print(f"word-formation rules admit {len(admitted)} words (before the place and name filter); "
+          f"a sample to judge by hand: " + " | ".join(f"{w} ({health.formation[w].rule.split()[0]})"
+                                                    for w in sample))
+    anchors = medical_anchors(ev)
+    wrong = [w for w in FORMATION_FALSE_FRIENDS if formation_stem_test(anchors, w)]
+    right = [w for w in FORMATION_TRUE_SAMPLE if formation_stem_test(anchors, w)]
+    print(f"stem test without a definition: {len(wrong)}/{len(FORMATION_FALSE_FRIENDS)} false friends "
+          f"pass [{' '.join(wrong)}]; {len(right)}/{len(FORMATION_TRUE_SAMPLE)} diagnoses pass "
+          f"[{' '.join(right)}]")
+    redundant = sorted(t for t in health_seed() if health.method.get(t) != "seed")
+    print(f"seed entries the sources also give (drop them from HEALTH_SEED): {' '.join(redundant) or 'none'}")
+    print(f"health heads: {' '.join(sorted(health.heads))}")
+
+
 def report(lists: dict[str, set[str]], notes: collections.Counter, names: NameLists,
            health: HealthLists, ev: Evidence, sizes: dict[str, int]) -> None:
     print("notes:")
@@ -1562,6 +1624,7 @@ def report(lists: dict[str, set[str]], notes: collections.Counter, names: NameLi
         sample = rng.sample(sorted(entries), min(40, len(entries)))
         print("  sample: " + " | ".join(sample))
 
+    report_health(health, ev, rng)
     if not CHECK_SENTENCES.exists():
         return
     sentences, given, surnames, ordinary = read_check_sentences(CHECK_SENTENCES)

@@ -191,16 +191,28 @@ bool is_modifier(const Word& w) {
   return kModifiers.contains(w.lower) || kModifiers.contains(w.folded);
 }
 
-// Generic heads that take the word before them into the diagnosis
-// ("Hashimoto tiroiditi", "Crohn hastalığı", "fıstık alerjisi").
+// Heads that name a diagnosis after another word ("Hashimoto tiroiditi",
+// "Crohn hastalığı", "fıstık alerjisi", "menisküs yırtığı"), with their
+// endings.
 bool is_generic_head(const Word& w) {
-  static constexpr std::string_view kHeads[] = {"hastalı", "hastali", "sendrom", "tiroidit", "alerji", "yırtı",
-                                                "yirti",   "kırığ",   "kirig",   "kırık",    "kirik",  "fıtığ",
-                                                "fitig",   "iltihab", "iltihap", "yetmezli", "enfeksiyon", "kanser",
-                                                "tümör",   "tumor",   "kist",    "taşı",     "tasi",   "bozuklu",
-                                                "felc",    "felç",    "ülser",   "ulser"};
-  return std::any_of(std::begin(kHeads), std::end(kHeads),
-                     [&](std::string_view h) { return w.lower.starts_with(h) || w.folded.starts_with(h); });
+  static const std::vector<std::string> kHeads = [] {
+    std::vector<std::string> heads;
+    for (std::string_view h : word_list_entries(resources::pii_health_heads())) {
+      heads.emplace_back(h);
+      std::string a = TurkishAsciifier::asciify(h);
+      if (a != h) heads.push_back(std::move(a));
+    }
+    return heads;
+  }();
+  return std::any_of(kHeads.begin(), kHeads.end(), [&](const std::string& h) { return word_matches(w, h, true); });
+}
+
+bool is_all_capitals(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = utf8::next(s, i);
+    if (pii::is_alphabetic(c) && !u_isupper(static_cast<UChar32>(c))) return false;
+  }
+  return true;
 }
 
 bool is_stopword(const Word& w) { return DEFAULT_STOPWORDS().contains(w.lower); }
@@ -214,22 +226,29 @@ bool is_ordinary_word(const std::string& lower) {
   return false;
 }
 
-// Whether a lower-case word can be a noun (a word that names an allergen
-// or a body part before a diagnosis).
+// Whether a lower-case word can be a noun or an adjective (a word that
+// names an allergen or a body part, or qualifies, before a diagnosis:
+// "fıstık alerjisi", "depresif bozukluk").
 bool is_noun(const std::string& lower) {
   static const TurkishMorphology morphology;
   for (const MorphParse& p : morphology.analyze(lower)) {
-    if (p.primary_pos == PrimaryPos::Noun && p.morpheme_tags.size() <= 3) return true;
+    if ((p.primary_pos == PrimaryPos::Noun || p.primary_pos == PrimaryPos::Adj) && p.morpheme_tags.size() <= 3) {
+      return true;
+    }
   }
   return false;
 }
 
-// Whether the words of one sentence talk about someone's health: a
-// diagnosis, a treatment, a doctor, a dose, or a relative or the writer.
-bool is_health_sentence(std::string_view sentence_folded) {
+// How much the words of one sentence talk about someone's health.
+// 2: the sentence names a diagnosis, treatment, doctor or dose; 1: only a
+// relative or the writer; 0: neither.
+int health_sentence_level(std::string_view sentence_folded) {
+  static const Regex PERSON(
+      R"re(\b(?:annem[a-z]*|babam[a-z]*|esim[a-z]*|oglum[a-z]*|kizim[a-z]*|kardesim[a-z]*|dedem[a-z]*|ninem[a-z]*|cocugum[a-z]*|benim|bende|ben)\b)re");
   static const Regex CUES(
-      R"re(\b(?:hasta[a-z]*|tan[ıi][a-z]*|tesh[ıi]s[a-z]*|tedavi[a-z]*|ilac[a-z]*|kullan(?:[ıi]yor|[ıi]yo|d[ıi]g|d[ıi]|[ıi]r|mak|maya|acag|[ıi]yorum|[ıi]yoruz)[a-z]*|basla(?:nd|d|y|yacak|mis)[a-z]*|doz[a-z]*|mg|mcg|ml|rapor[a-z]*|ameliyat[a-z]*|doktor[a-z]*|hekim[a-z]*|epikriz|alerji[a-z]*|recete[a-z]*|taburcu[a-z]*|yat[ıi]r[ıi]l[a-z]*|muzdarip|sikayet[a-z]*|gecir(?:d|iy|mis)[a-z]*|yas[ıi]yor[a-z]*|muayene[a-z]*|terapi[a-z]*|psikiyatr[a-z]*|psikolog[a-z]*|kontrol[a-z]*|annem[a-z]*|babam[a-z]*|esim[a-z]*|oglum[a-z]*|kizim[a-z]*|kardesim[a-z]*|dedem[a-z]*|ninem[a-z]*|cocugum[a-z]*|benim|bende|ben)\b)re");
-  return CUES.contains(sentence_folded);
+      R"re(\b(?:hasta[a-z]*|tan[ıi][a-z]*|tesh[ıi]s[a-z]*|tedavi[a-z]*|ilac[a-z]*|kullan(?:[ıi]yor|[ıi]yo|d[ıi]g|d[ıi]|[ıi]r|mak|maya|acag|[ıi]yorum|[ıi]yoruz)[a-z]*|basla(?:nd|d|y|yacak|mis)[a-z]*|doz[a-z]*|mg|mcg|ml|rapor[a-z]*|ameliyat[a-z]*|doktor[a-z]*|hekim[a-z]*|epikriz|alerji[a-z]*|recete[a-z]*|taburcu[a-z]*|yat[ıi]r[ıi]l[a-z]*|muzdarip|sikayet[a-z]*|gecir(?:d|iy|mis)[a-z]*|yas[ıi]yor[a-z]*|muayene[a-z]*|terapi[a-z]*|psikiyatr[a-z]*|psikolog[a-z]*|kontrol[a-z]*)\b)re");
+  if (CUES.contains(sentence_folded)) return 2;
+  return PERSON.contains(sentence_folded) ? 1 : 0;
 }
 
 // Forms a medicine is taken in, written after its name.
@@ -328,21 +347,22 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
   // Which sentences talk about someone's health (worked out when first
   // asked, from the words of the sentence).
   const size_t sentences = words.back().sentence + 1;
-  std::vector<int> health_sentence(sentences, -1);
+  std::vector<int> health_sentence(sentences, -1);  // level, or -1 when not worked out yet
   std::vector<size_t> first_word(sentences + 1, words.size());
   for (size_t k = words.size(); k-- > 0;) first_word[words[k].sentence] = k;
   for (size_t s = sentences; s-- > 0;) first_word[s] = std::min(first_word[s], first_word[s + 1]);
-  auto sentence_is_health = [&](size_t s) {
+  auto health_level = [&](size_t s) {
     if (health_sentence[s] < 0) {
       std::string folded;
       for (size_t k = first_word[s]; k < words.size() && words[k].sentence == s; ++k) {
         folded += words[k].folded;
         folded += ' ';
       }
-      health_sentence[s] = is_health_sentence(folded) ? 1 : 0;
+      health_sentence[s] = health_sentence_level(folded);
     }
-    return health_sentence[s] == 1;
+    return health_sentence[s];
   };
+  auto sentence_is_health = [&](size_t s) { return health_level(s) > 0; };
   // Words of taking a medicine right around word k: "ilacı", "reçetedeki"
   // before it, "kullanıyor", "ilacını" after it.
   auto medicine_word_around = [&](size_t k) {
@@ -367,17 +387,33 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
     return (next.digits && k + 2 < words.size() && is_dose_unit(words[k + 2])) || is_medicine_form(next);
   };
 
+  size_t last_emitted = 0;  // words before this one belong to an entity already
   for (size_t i = 0; i < words.size(); ++i) {
     const Word& w = words[i];
     size_t first = i, last = i;
     bool found = false;
     if (auto term = term_at(words, i)) {
       last = term->first;
-      found = sentence_is_health(w.sentence) || dose_or_form_after(last);
+      // A term of one to three letters ("MS", "DM", "KAH") is also an
+      // everyday word or unit: only in capitals, in a sentence about a
+      // diagnosis or treatment.
+      const bool short_term = i == last && utf8::count(w.lower) <= 3;
+      if (short_term) {
+        found = !w.digits && is_all_capitals(text.substr(w.start, w.end - w.start)) && health_level(w.sentence) == 2;
+      } else {
+        found = sentence_is_health(w.sentence) || dose_or_form_after(last);
+      }
       // "Grip aşısı": a vaccine, not a diagnosis.
       if (last + 1 < words.size() && (words[last + 1].folded.starts_with("asi") || words[last + 1].folded == "asilari")) {
         found = false;
       }
+    } else if (i > 0 && i > last_emitted && is_generic_head(w) && words[i - 1].sentence == w.sentence &&
+               !words[i - 1].digits && !words[i - 1].ending_after && !is_stopword(words[i - 1]) &&
+               (words[i - 1].capitalised || is_noun(words[i - 1].lower)) && health_level(w.sentence) == 2) {
+      // A head after a noun, as in "Crohn hastalığı" or "menisküs yırtığı",
+      // where the sentence is about a diagnosis.
+      first = i - 1;
+      found = true;
     } else if (w.capitalised && (dose_or_form_after(i) || (medicine_word_around(i) && sentence_is_health(w.sentence)))) {
       // A medicine no list names, known by the dose or form after it
       // ("Klopidogrel 75 mg", "Ventolin inhaler") or by the words of taking
@@ -387,6 +423,12 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
               !GIVEN_NAMES().contains(w.lower) && !SURNAMES().contains(w.lower);
     }
     if (!found) continue;
+    // A head after the term names the diagnosis with it ("menisküs
+    // yırtığı", "böbrek taşı").
+    if (last + 1 < words.size() && words[last + 1].sentence == w.sentence && !words[last].ending_after &&
+        is_generic_head(words[last + 1])) {
+      ++last;
+    }
     // Modifiers before the term ("akut", "kronik", "tip 2").
     while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after) {
       const Word& prev = words[first - 1];
@@ -405,6 +447,7 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
       --first;
     }
     out.push_back(health_entity(text, words[first].start, words[last].end));
+    last_emitted = last + 1;
     i = last;
   }
 }

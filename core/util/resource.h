@@ -49,3 +49,6 @@ SELVO_EMBEDDED_RESOURCE(pii_name_common_words)
 SELVO_EMBEDDED_RESOURCE(pii_non_name_words)
 SELVO_EMBEDDED_RESOURCE(pii_health_terms)
 SELVO_EMBEDDED_RESOURCE(pii_drug_names)
+// Nouns that name a diagnosis after another word ("bel fıtığı", "Crohn
+// hastalığı"): a word list, also built by tools/build_pii_lists.py.
+SELVO_EMBEDDED_RESOURCE(pii_health_heads)
