@@ -201,12 +201,23 @@ class SuffixSearch {
 
 enum class Guess { None, Number, Word };
 
+// Signs written for a word: percent, per mille, currencies, the ampersand.
+bool is_word_sign(std::string_view s) {
+  static constexpr std::string_view kSigns[] = {"%", "‰", "$", "€", "£", "₺", "¥", "&"};
+  for (std::string_view k : kSigns) {
+    if (s == k) return true;
+  }
+  return false;
+}
+
 // What a word without analysis looks like: a number (ASCII digits and the
 // separators . , : / - + %, at least one digit), a word (letters, digits and
-// inner hyphens or periods, at least one vowel or digit; or an abbreviation,
-// such a run ending in a period), or neither.
+// inner hyphens or periods, at least one vowel or digit; an abbreviation,
+// such a run ending in a period; or a sign read as a word, % $ € ...), or
+// neither.
 Guess guess_kind(std::string_view s) {
   if (s.empty()) return Guess::None;
+  if (is_word_sign(s)) return Guess::Word;
   bool digit = false, number = true;
   for (char c : s) {
     if (c >= '0' && c <= '9') {

@@ -88,7 +88,8 @@ class TurkishMorphology {
   //  - an unknown word (a foreign word or a name the lexicon lacks: Today,
   //    Consumer, Wi-Fi, St.): letters, inner hyphens, periods and digits
   //    with at least one vowel or digit, or ending in a period (an
-  //    abbreviation); lemma and root are its normalised
+  //    abbreviation), or a sign read as a word (% ‰ $ € £ ₺ ¥ &); lemma and
+  //    root are its normalised
   //    (lowercase) form, Noun, ProperNoun when the word is capitalised,
   //    tags [Noun, A3sg, Nom], score 0.5.
   // A string of consonants such as "xyzq" is no word and gets nothing.
