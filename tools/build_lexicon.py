@@ -220,7 +220,7 @@ EXTRA_LINES = (("imek", "i", "Verb", "None", ()),)
 # INFLECTED_MAX_LEMMA_SHARE of those uses.
 INFLECTED_MIN_FORMS = 3
 INFLECTED_MAX_LEMMA_SHARE = 0.2
-VERBAL_NOUN_MAX_SHARE = 0.02
+VERBAL_NOUN_MAX_SHARE = 0.05
 # One-letter roots kept: the closed-class words (o, a, e) and letters as
 # numbers or abbreviations.
 ONE_LETTER_CLASSES = {"Pron", "Det", "Interj", "Num", "Conj", "Q"}
