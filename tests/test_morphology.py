@@ -89,10 +89,41 @@ def test_analyze_nothing(morph, word):
 
 def test_analyze_sorted_and_unique(morph):
     parses = morph.analyze("yazılımları")
-    keys = [(-p["score"], p["formatted"].encode()) for p in parses]
-    assert keys == sorted(keys)
+    scores = [p["score"] for p in parses]
+    assert scores == sorted(scores, reverse=True)
     pairs = [(p["formatted"], p["secondary_pos"]) for p in parses]
     assert len(pairs) == len(set(pairs))
+    # Equal scores in order of plausibility: the frequent, longer root first.
+    assert parses[0]["lemma"] == "yazılım"
+
+
+@pytest.mark.parametrize(
+    "word, first",
+    [
+        ("bunu", "[bu:Pron] bu:Pron+Acc"),
+        ("onları", "[o:Pron] o:Pron+A3pl+Acc"),
+        ("yapabileceğim", "[yap:Verb] yap:Verb+Abil+Fut+A1sg"),
+        ("DEĞİLDİ", "[değil:Verb] değil:Verb+CopPast"),
+        ("idi", "[imek:Verb] i:Verb+CopPast"),
+        ("bana", "[ben:Pron] ben:Pron+Dat"),
+    ],
+)
+def test_analyze_first(morph, word, first):
+    assert morph.analyze(word)[0]["formatted"] == first
+
+
+@pytest.mark.parametrize(
+    "word, expected, secondary, score",
+    [
+        ("17", "[17:Num] 17:Num", "Card", 1.0),
+        ("1.250,50", "[1.250,50:Num] 1.250,50:Num", "Card", 1.0),
+        ("Today", "[today:Noun] today:Noun+A3sg+Nom", "Prop", 0.5),
+        ("consumer", "[consumer:Noun] consumer:Noun+A3sg+Nom", "", 0.5),
+    ],
+)
+def test_analyze_guesses_numbers_and_unknown_words(morph, word, expected, secondary, score):
+    [p] = morph.analyze(word)
+    assert (p["formatted"], p["secondary_pos"], p["score"], p["surface"]) == (expected, secondary, f32(score), word)
 
 
 def test_analyze_rejects_non_str(morph):
@@ -107,14 +138,16 @@ def test_loaded_entries_are_private_to_the_instance(core, tmp_path):
     a, b = core.Morphology(), core.Morphology()
     assert a.load_dictionary_str("zorbax zorbax Noun\nbozuk satır\n# yorum\n") is None
     assert "[zorbax:Noun] zorbax:Noun+A3pl" in formatted(a.analyze("zorbaxlar"))
-    assert b.analyze("zorbaxlar") == []
-    assert core.Morphology().analyze("zorbax") == []
+    # Elsewhere the word is unknown: only the guess for an unknown word.
+    unknown = ["[zorbaxlar:Noun] zorbaxlar:Noun+A3sg+Nom"]
+    assert formatted(b.analyze("zorbaxlar")) == unknown
+    assert formatted(core.Morphology().analyze("zorbaxlar")) == unknown
     assert core.stem("zorbaxlar") == "zorbaxlar"
     path = tmp_path / "roots.txt"
     path.write_text("qorbumak qorbu Verb\r\n", encoding="utf-8")
     assert b.load_dictionary_file(str(path)) is None
     assert "[qorbumak:Verb] qorbu:Verb+Past" in formatted(b.analyze("qorbudu"))
-    assert a.analyze("qorbudu") == []
+    assert formatted(a.analyze("qorbudu")) == ["[qorbudu:Noun] qorbudu:Noun+A3sg+Nom"]
 
 
 def test_load_dictionary_file_errors(core, tmp_path):
@@ -150,6 +183,10 @@ def test_load_dictionary_file_errors(core, tmp_path):
         ("ev", [], "ev"),
         ("gelmek", ["A3pl"], None),
         ("Kitap", ["A3pl"], None),
+        ("kitap", ["P3sg", "Acc"], "kitabını"),
+        ("bu", ["Acc"], "bunu"),
+        ("o", ["A3pl", "Dat"], "onlara"),
+        ("ben", ["Dat"], "bana"),
     ],
 )
 def test_generate(morph, root, tags, expected):

@@ -2,9 +2,12 @@
 """Build selvo's embedded root lexicon and syntactic lexicon.
 
 Input: the StarLang Turkish dictionary (nlptoolkit-dictionary 1.0.16,
-``turkish_dictionary.txt``: one word a line followed by its flags) and, to
+``turkish_dictionary.txt``: one word a line followed by its flags); to
 decide which ordinary words may also be read as names, the annotated news
-corpus of nlptoolkit-namedentityrecognition 1.0.3 (``ner-news.txt``).
+corpus of nlptoolkit-namedentityrecognition 1.0.3 (``ner-news.txt``); and,
+for lemma frequencies and the clean-up of roots that are really inflected
+forms, the training splits of the UD Turkish treebanks except IMST and
+imst2 (``ud-turkish/tr_*-ud-train.conllu``, CC BY-SA 4.0).
 
 Output (CRLF lines, lowercase, sorted, no timestamps; rerunning reproduces
 the files byte for byte):
@@ -13,7 +16,20 @@ the files byte for byte):
   [Attribute...]``, read by ``RootLexicon::load_from_str``;
 * ``core/data/lexicon/syntactic_lexicon.txt``: two comment lines, then the
   lines of the root lexicon whose class the syntactic view knows, in the
-  same field layout; the last line has no terminator.
+  same field layout; the last line has no terminator;
+* ``core/data/lexicon/root_frequency.txt``: ``key<TAB>Pos<TAB>count`` LF
+  lines, sorted: how often each lexicon lemma (verbs by their root) is the
+  gold lemma of a treebank word, per primary part of speech, read by
+  ``RootFrequency`` to order analyses of equal score.
+
+Clean-up against the treebank evidence: a source word that the treebanks
+write often but almost never use as a lemma (günü, giden, oldu, eder, bana:
+forms of gün, git, ol, et, ben) is an inflected form filed as a root, and a
+whole-word entry for it would outrank its real analysis; such lines are
+left out (see INFLECTED_MIN_FORMS and INFLECTED_MAX_LEMMA_SHARE), as are
+verbal nouns filed as nouns that the treebanks never use as a lemma while
+they use the verb (olma, etme, edinme), and one-letter roots other than the
+closed-class words.
 
 Every mapping from a source flag to an attribute is checked against the
 spelling of the words that carry it (a Voicing word must end in a
@@ -23,7 +39,7 @@ happened. The summary also compares the built-in roots of
 ``core/morphology/root_lexicon.cpp`` with what the source says about them.
 
 Usage: tools/build_lexicon.py [--dictionary PATH] [--ner-corpus PATH]
-                              [--out-dir DIR] [--check]
+                              [--treebanks DIR] [--out-dir DIR] [--check]
 """
 
 from __future__ import annotations
@@ -39,6 +55,7 @@ REPO = Path(__file__).resolve().parent.parent
 SHARED_DATA = REPO.parent / "shared" / "data"
 DEFAULT_DICTIONARY = SHARED_DATA / "starlang" / "turkish_dictionary.txt"
 DEFAULT_NER_CORPUS = SHARED_DATA / "corpora" / "ner-news.txt"
+DEFAULT_TREEBANKS = SHARED_DATA / "ud-turkish"
 DEFAULT_OUT_DIR = REPO / "core" / "data" / "lexicon"
 BUILTIN_SOURCE = REPO / "core" / "morphology" / "root_lexicon.cpp"
 
@@ -193,6 +210,20 @@ CLASS_OVERRIDES = {
 # of every word beginning with i.
 NOT_ROOT_FLAGS = {"POSITIVE", "OTHER-TENSE", "NEGATIVE-YAMA", "OPTATIVE"}
 SKIP_WORDS = {"i", "idi", "imiş", "tüs", "ilerde"}
+# The copula stem: the analyser starts it in a state of its own that only
+# takes the copula's endings (idi, imiş, ise, iken), so the one-letter root
+# cannot match the start of other words.
+EXTRA_LINES = (("imek", "i", "Verb", "None", ()),)
+
+# Roots that are inflected forms: a word written at least INFLECTED_MIN_FORMS
+# times in the training treebanks that is its own gold lemma in fewer than
+# INFLECTED_MAX_LEMMA_SHARE of those uses.
+INFLECTED_MIN_FORMS = 3
+INFLECTED_MAX_LEMMA_SHARE = 0.2
+VERBAL_NOUN_MAX_SHARE = 0.05
+# One-letter roots kept: the closed-class words (o, a, e) and letters as
+# numbers or abbreviations.
+ONE_LETTER_CLASSES = {"Pron", "Det", "Interj", "Num", "Conj", "Q"}
 
 # Name evidence from the annotated news corpus (see decide_names).
 MIN_NAME_HITS = 2
@@ -247,6 +278,109 @@ def read_name_evidence(path: Path) -> tuple[collections.Counter, collections.Cou
             for tok in ENAMEX.sub(" ", line).split():
                 outside[turkish_lower(tok)] += 1
     return in_names, outside
+
+
+# Treebank parts of speech as the analyser's primary parts of speech.
+UPOS_PRIMARY = {"NOUN": "Noun", "PROPN": "Noun", "VERB": "Verb", "AUX": "Verb", "ADJ": "Adj",
+                "ADV": "Adv", "PRON": "Pron", "NUM": "Num", "DET": "Det", "ADP": "Postp",
+                "CCONJ": "Conj", "SCONJ": "Conj", "INTJ": "Interj"}
+QUESTION_PARTICLES = {"mi", "mı", "mu", "mü"}
+
+
+def treebank_key(lemma: str, upos: str) -> str:
+    """A gold lemma as the analyser's lemma key: lowercase without
+    circumflexes, verbs by their stem."""
+    k = turkish_lower(lemma).translate(CIRCUMFLEX)
+    if upos in ("VERB", "AUX") and len(k) > 4 and k.endswith(("mak", "mek")):
+        k = k[:-3]
+    return k
+
+
+def read_treebanks(directory: Path):
+    """From the training splits without IMST/imst2: (key, Pos) -> uses as a
+    gold lemma, and lowercased written form -> [uses, uses in which the form
+    is its own lemma]."""
+    lemmas: collections.Counter = collections.Counter()
+    forms: dict[str, list[int]] = collections.defaultdict(lambda: [0, 0])
+    paths = sorted(p for p in directory.glob("tr_*-ud-train.conllu") if "imst" not in p.name)
+    if not paths:
+        raise SystemExit(f"no training treebanks under {directory}")
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if not line or line[0] in "#\n":
+                    continue
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) != 10 or not cols[0].isdigit():
+                    continue
+                form, lemma, upos = cols[1], cols[2], cols[3]
+                written = forms[turkish_lower(form).translate(CIRCUMFLEX)]
+                written[0] += 1
+                if lemma == "_" or upos not in UPOS_PRIMARY and upos != "PART":
+                    continue
+                key = treebank_key(lemma, upos)
+                if key == turkish_lower(form).translate(CIRCUMFLEX):
+                    written[1] += 1
+                if upos == "PART":
+                    pos = "Q" if key in QUESTION_PARTICLES else "Conj"
+                else:
+                    pos = UPOS_PRIMARY[upos]
+                lemmas[(key, pos)] += 1
+    return lemmas, forms
+
+
+def line_key(line: "Line") -> str:
+    return line.root if line.primary == "Verb" else line.lemma
+
+
+def clean_up(lines, lemmas, forms, stats: "Stats"):
+    """Leaves out lines whose word the treebanks show as an inflected form
+    of another lemma (written often, hardly ever its own lemma), and
+    one-letter roots of open classes."""
+    extra = {make_line(*e) for e in EXTRA_LINES}
+    lemma_uses = collections.Counter()
+    for (key, _), n in lemmas.items():
+        lemma_uses[key] += n
+    verbs = {l.root for l in lines if l.primary == "Verb"}
+    kept = []
+    for l in lines:
+        # Verb roots are left alone: as whole words they score no higher
+        # than a suffixed reading, so they never hide one.
+        if l.secondary == "ProperNoun" or l.secondary == "Abbrv" or l.primary == "Verb" or l in extra:
+            kept.append(l)
+            continue
+        written, own = forms.get(l.root, (0, 0))
+        # A word that is a lemma of other forms (alan: alanda, alanları)
+        # stays, even when written alone it is mostly another word's form.
+        if (written >= INFLECTED_MIN_FORMS and own < INFLECTED_MAX_LEMMA_SHARE * written
+                and lemma_uses[line_key(l)] < INFLECTED_MAX_LEMMA_SHARE * written):
+            stats.cleaned["inflected form filed as a root"] += 1
+            if len(stats.cleaned_examples) < 40:
+                stats.cleaned_examples.append(f"{l.root}:{l.primary}")
+            continue
+        # A verbal noun filed as a noun or adjective (olma, edinme, etme):
+        # the treebanks use it as a lemma at most VERBAL_NOUN_MAX_SHARE as
+        # often as its verb (never, when the verb is not used either).
+        stem = l.root[:-2] if l.root.endswith(("ma", "me")) else None
+        if (stem in verbs and l.primary in ("Noun", "Adj")
+                and lemma_uses[l.lemma] <= VERBAL_NOUN_MAX_SHARE * lemma_uses[stem]):
+            stats.cleaned["verbal noun filed as a root"] += 1
+            if len(stats.cleaned_examples) < 40:
+                stats.cleaned_examples.append(f"{l.root}:{l.primary}")
+            continue
+        if len(l.root) == 1 and l.primary not in ONE_LETTER_CLASSES:
+            stats.cleaned["one-letter root of an open class"] += 1
+            if len(stats.cleaned_examples) < 40:
+                stats.cleaned_examples.append(f"{l.root}:{l.primary}")
+            continue
+        kept.append(l)
+    return kept
+
+
+def frequency_lines(lines, lemmas) -> list[str]:
+    keys = {line_key(l) for l in lines}
+    out = [f"{k}\t{pos}\t{n}" for (k, pos), n in lemmas.items() if k in keys]
+    return sorted(out, key=lambda t: t.encode())
 
 
 # --------------------------------------------------------------------------
@@ -320,6 +454,8 @@ class Stats:
         self.skipped = collections.Counter()
         self.notes = collections.Counter()
         self.names_left_out = collections.Counter()
+        self.cleaned = collections.Counter()
+        self.cleaned_examples = []
 
     def flag(self, name: str, ok: bool, word: str):
         if ok:
@@ -523,7 +659,10 @@ def lines_for_word(w, flags, ctx, stats: Stats) -> list[Line]:
             attrs.discard("Plural")
         elif c == "Q":
             secondary = "Ques"
-        out.append(make_line(w, w, c, secondary, attrs))
+        # The question particle has one citation form, mi, for its four
+        # spellings (mı, mu, mü).
+        lemma = "mi" if c == "Q" and w in QUESTION_PARTICLES else w
+        out.append(make_line(lemma, w, c, secondary, attrs))
     if abbreviation:
         attrs = nominal & {"InverseHarmony"}
         out.append(make_line(w, w, "Noun", "Abbrv", attrs))
@@ -544,7 +683,7 @@ class Context:
     cardinals: set[str]
 
 
-def build_lines(words: dict[str, set[str]], in_names, outside, stats: Stats) -> list[Line]:
+def build_lines(words: dict[str, set[str]], in_names, outside, lemmas, forms, stats: Stats) -> list[Line]:
     names, left_out = decide_names(words, in_names, outside)
     stats.names_left_out = left_out
     stats.notes["name-flagged words read as names"] = len(names)
@@ -567,7 +706,9 @@ def build_lines(words: dict[str, set[str]], in_names, outside, stats: Stats) -> 
             lines.add(Line(line.lemma.translate(CIRCUMFLEX), plain_root, line.primary,
                            line.secondary, line.attributes))
             stats.notes["lines added without circumflex"] += 1
-    return sorted(lines, key=Line.sort_key)
+    for lemma, root, primary, secondary, attributes in EXTRA_LINES:
+        lines.add(make_line(lemma, root, primary, secondary, attributes))
+    return clean_up(sorted(lines, key=Line.sort_key), lemmas, forms, stats)
 
 
 # --------------------------------------------------------------------------
@@ -640,6 +781,7 @@ def main(argv=None) -> int:
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--dictionary", type=Path, default=DEFAULT_DICTIONARY)
     ap.add_argument("--ner-corpus", type=Path, default=DEFAULT_NER_CORPUS)
+    ap.add_argument("--treebanks", type=Path, default=DEFAULT_TREEBANKS)
     ap.add_argument("--out-dir", type=Path, default=DEFAULT_OUT_DIR)
     ap.add_argument("--check", action="store_true",
                     help="do not write; fail if the files on disk differ from a fresh build")
@@ -647,15 +789,19 @@ def main(argv=None) -> int:
 
     words = read_dictionary(args.dictionary)
     in_names, outside = read_name_evidence(args.ner_corpus)
+    lemmas, forms = read_treebanks(args.treebanks)
     stats = Stats()
-    lines = build_lines(words, in_names, outside, stats)
+    lines = build_lines(words, in_names, outside, lemmas, forms, stats)
+    freq = frequency_lines(lines, lemmas)
+    freq_bytes = ("\n".join(freq) + "\n").encode("utf-8")
 
     root_bytes = render([l.text() for l in lines], final_newline=True)
     syntactic = [l.text() for l in lines if l.primary in SYNTACTIC_PRIMARIES]
     syn_bytes = render(list(SYNTACTIC_HEADER) + syntactic, final_newline=False)
 
     outputs = {args.out_dir / "root_lexicon.txt": root_bytes,
-               args.out_dir / "syntactic_lexicon.txt": syn_bytes}
+               args.out_dir / "syntactic_lexicon.txt": syn_bytes,
+               args.out_dir / "root_frequency.txt": freq_bytes}
     if args.check:
         stale = [p for p, data in outputs.items() if not p.exists() or p.read_bytes() != data]
         for p in stale:
@@ -684,6 +830,10 @@ def main(argv=None) -> int:
               + (f"  [{ex}]" if ex else ""))
     print("skipped words: " + ", ".join(f"{k} {v}" for k, v in sorted(stats.skipped.items())))
     print("notes: " + ", ".join(f"{k} {v}" for k, v in sorted(stats.notes.items())))
+    print("clean-up against the treebanks: " + ", ".join(f"{k} {v}" for k, v in sorted(stats.cleaned.items()))
+          + f"  [{' '.join(stats.cleaned_examples)} ...]")
+    print(f"root frequencies: {len(freq)} lines, {len(freq_bytes)} bytes, "
+          f"{sum(int(t.rsplit(chr(9), 1)[1]) for t in freq)} lemma uses of lexicon keys")
     print("name-flagged words without a ProperNoun line: "
           + ", ".join(f"{k} {v}" for k, v in sorted(stats.names_left_out.items())))
 

@@ -28,6 +28,7 @@ selvo_resource_\name\()_size:
 
 SELVO_RESOURCE root_lexicon, lexicon/root_lexicon.txt
 SELVO_RESOURCE syntactic_lexicon, lexicon/syntactic_lexicon.txt
+SELVO_RESOURCE root_frequency, lexicon/root_frequency.txt
 SELVO_RESOURCE embedding_tokenizer, embeddings/tokenizer.json
 SELVO_RESOURCE embedding_weights, embeddings/embeddings.npz
 SELVO_RESOURCE pii_inverse_harmony, pii/inverse_harmony.txt

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "morphology/root_frequency.h"
 #include "phonology/alphabet.h"
 #include "util/utf8.h"
 
@@ -143,17 +144,21 @@ class SuffixSearch {
     }
     const size_t emitted_before = emitted_;
     const auto& table = graph_.table();
+    const unsigned char first_byte = static_cast<unsigned char>(rest[0]);
     for (uint16_t index : graph_.leaving(state)) {
+      if (!graph_.may_start(index, first_byte)) continue;
       const SuffixTransition& t = table[index];
       if (!suffix_allowed(t.suffix, pos, depth)) continue;
       const PrimaryPos next_pos = pos_after(t.suffix, pos);
       for (const std::string& form : t.surfaces) {
+        if (!form.empty() && static_cast<unsigned char>(form[0]) != first_byte) continue;
         if (!rest.starts_with(form)) continue;
         if (!surface_allowed(t.suffix, form, last_letter)) continue;
         tags_.push_back(tag(t.suffix));
         const unsigned __int128 saved = chain_;
         chain_ = (chain_ << 7) | static_cast<unsigned __int128>(static_cast<uint8_t>(t.suffix) + 1);
-        step(t.to, next_pos, last_char(form), rest.substr(form.size()), depth + 1);
+        // An unwritten morpheme leaves the last letter as it was.
+        step(t.to, next_pos, form.empty() ? last_letter : last_char(form), rest.substr(form.size()), depth + 1);
         chain_ = saved;
         tags_.pop_back();
       }
@@ -194,16 +199,120 @@ class SuffixSearch {
   std::unordered_map<unsigned __int128, bool, Key128Hash> visited_;  // chain + point -> emitted anything
 };
 
+enum class Guess { None, Number, Word };
+
+// Signs written for a word: percent, per mille, currencies, the ampersand.
+bool is_word_sign(std::string_view s) {
+  static constexpr std::string_view kSigns[] = {"%", "‰", "$", "€", "£", "₺", "¥", "&"};
+  for (std::string_view k : kSigns) {
+    if (s == k) return true;
+  }
+  return false;
+}
+
+// What a word without analysis looks like: a number (ASCII digits and the
+// separators . , : / - + %, at least one digit), a word (letters, digits and
+// inner hyphens or periods, at least one vowel or digit; an abbreviation,
+// such a run ending in a period; or a sign read as a word, % $ € ...), or
+// neither.
+Guess guess_kind(std::string_view s) {
+  if (s.empty()) return Guess::None;
+  if (is_word_sign(s)) return Guess::Word;
+  bool digit = false, number = true;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (!(c == '.' || c == ',' || c == ':' || c == '/' || c == '-' || c == '+' || c == '%')) {
+      number = false;
+      break;
+    }
+  }
+  if (number) return digit ? Guess::Number : Guess::None;
+  bool vowel_or_digit = false;
+  char32_t prev = 0;
+  for (size_t i = 0; i < s.size();) {
+    const bool at_start = i == 0;
+    const char32_t c = utf8::next(s, i);
+    if (c == U'.' && i == s.size() && !at_start && prev != U'-' && prev != U'.') {
+      return Guess::Word;  // an abbreviation: St., Co.
+    }
+    if (c == U'-' || c == U'.') {
+      if (at_start || i == s.size() || prev == U'-' || prev == U'.') return Guess::None;
+    } else if (c >= U'0' && c <= U'9') {
+      vowel_or_digit = true;
+    } else if (u_isalpha(static_cast<UChar32>(c))) {
+      vowel_or_digit = vowel_or_digit || is_vowel(c);
+    } else {
+      return Guess::None;
+    }
+    prev = c;
+  }
+  return vowel_or_digit ? Guess::Word : Guess::None;
+}
+
 float suffixed_score(const DictionaryItem& item, bool apostrophe) {
   if (is_proper_or_abbreviation(item.secondary_pos)) return apostrophe ? 0.98f : 0.6f;
   return 0.95f;
 }
 
+// Suffixes that derive a new word (a new part of speech, voice or verb from
+// a noun) rather than inflect one.
+bool is_derivation(std::string_view tag) {
+  static const std::unordered_set<std::string_view> kDerivations = {
+      "Dim", "Ness", "With", "Without", "Agt", "NounToVerb", "BecomeVerb", "CausVerb", "Inf", "ActN",
+      "Manner", "DevN", "DevGi", "DevGin", "DevGen", "PresPart", "PastPart", "FutPart", "Caus", "Pass",
+      "Ly", "Related", "RelClitic", "While", "SinceDoingSo", "WithoutHavingDoneSo", "AdvErek", "AdvInce", "AdvIp",
+  };
+  return kDerivations.contains(tag);
+}
+
+// How plausible an analysis is, for ordering analyses of equal score;
+// higher is better. Weighs how often the root is a lemma in annotated text
+// (in total and with this part of speech), the number of derivations and of
+// suffixes, and the length of the root. The weights were fitted on the
+// treebank training splits the frequencies come from.
+double plausibility(const MorphParse& p) {
+  // Fitted with tools/fit_analysis_order.py (first-analysis lemma on the
+  // training splits, each token's own use left out: 81.6 % with the
+  // formatted order alone, 94.6 % with these weights, on ambiguous tokens).
+  constexpr double kTotalWeight = 1.0;
+  constexpr double kPosWeight = 0.25;
+  constexpr double kDerivationWeight = 3.0;
+  constexpr double kSuffixWeight = 1.5;
+  constexpr double kRootCharWeight = 0.2;
+  const RootFrequency& freq = RootFrequency::shared();
+  const std::string_view key = p.primary_pos == PrimaryPos::Verb ? std::string_view(p.root) : std::string_view(p.lemma);
+  double derivations = 0, suffixes = 0;
+  for (size_t i = 1; i < p.morpheme_tags.size(); ++i) {
+    const std::string& t = p.morpheme_tags[i];
+    if (t == "A3sg" || t == "Nom") continue;
+    ++suffixes;
+    if (is_derivation(t)) ++derivations;
+  }
+  return kTotalWeight * std::log1p(freq.total(key)) + kPosWeight * std::log1p(freq.count(key, p.primary_pos)) -
+         kDerivationWeight * derivations - kSuffixWeight * suffixes +
+         kRootCharWeight * static_cast<double>(utf8::count(p.root));
+}
+
+// Analyses by score (highest first), then by plausibility, then by the
+// formatted string, so the order is deterministic; repeated (formatted,
+// secondary) pairs are dropped after the first.
 void sort_and_dedupe(std::vector<MorphParse>& parses) {
-  std::stable_sort(parses.begin(), parses.end(), [](const MorphParse& a, const MorphParse& b) {
+  if (parses.size() < 2) return;
+  std::vector<std::pair<double, size_t>> keys;
+  keys.reserve(parses.size());
+  for (size_t i = 0; i < parses.size(); ++i) keys.emplace_back(plausibility(parses[i]), i);
+  std::stable_sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+    const MorphParse& a = parses[x.second];
+    const MorphParse& b = parses[y.second];
     if (a.score != b.score) return a.score > b.score;
+    if (x.first != y.first) return x.first > y.first;
     return a.formatted < b.formatted;
   });
+  std::vector<MorphParse> sorted;
+  sorted.reserve(parses.size());
+  for (const auto& k : keys) sorted.push_back(std::move(parses[k.second]));
+  parses = std::move(sorted);
   std::unordered_set<std::string> seen;
   std::vector<MorphParse> kept;
   kept.reserve(parses.size());
@@ -390,7 +499,7 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
   bounds.push_back(word.size());
   const size_t n = bounds.size() - 1;
 
-  enum class Need { Any, Voicing, VowelDrop, Doubling, Verb };
+  enum class Need { Any, Voicing, VowelDrop, Doubling, Verb, Pron };
   std::string variant;
   variant.reserve(word.size() + 4);
 
@@ -409,11 +518,18 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
           case Need::VowelDrop: if (!item.has(RootAttribute::VowelDrop)) continue; break;
           case Need::Doubling: if (!item.has(RootAttribute::Doubling)) continue; break;
           case Need::Verb: if (item.primary_pos != PrimaryPos::Verb) continue; break;
+          case Need::Pron: if (item.primary_pos != PrimaryPos::Pron) continue; break;
         }
         StartState start = start_state(item.primary_pos, item.root);
         if (!start.searches) continue;
         SuffixSearch walk(*graph_, item, surface, suffixed_score(item, apostrophe), true, out);
         walk.run(start.state, item.primary_pos, last_char(s), rest);
+        // Pronouns with paradigms of their own search a second time.
+        StartState extra = extra_start_state(item.primary_pos, item.root);
+        if (extra.searches) {
+          SuffixSearch second(*graph_, item, surface, suffixed_score(item, apostrophe), true, out);
+          second.run(extra.state, item.primary_pos, last_char(s), rest);
+        }
       }
     };
 
@@ -468,6 +584,11 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
       search(stem == "yi" ? "ye" : "de", Need::Verb);
     }
 
+    // h. The dative of ben and sen: bana, sana.
+    if ((stem == "ban" || stem == "san") && rest.starts_with("a")) {
+      search(stem == "ban" ? "ben" : "sen", Need::Pron);
+    }
+
     // g. A stem-final a/e narrowed before the progressive (başlıyor).
     if (rest.starts_with("iyor") || rest.starts_with("ıyor") || rest.starts_with("uyor") ||
         rest.starts_with("üyor")) {
@@ -479,6 +600,58 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
       search(variant, Need::Verb);
     }
   }
+}
+
+std::vector<MorphParse> TurkishMorphology::analyze_or_guess(std::string_view word) const {
+  std::vector<MorphParse> out = analyze(word);
+  if (!out.empty()) return out;
+  const std::string_view surface = utf8::trim_space(word);
+  if (surface.empty()) return out;
+  const std::string normalized = normalize(surface);
+  size_t first = 0;
+  const bool capitalized = is_uppercase_char(utf8::next(surface, first));
+  size_t mark = normalized.find('\'');
+  if (mark == 0 || mark + 1 == normalized.size()) return out;  // apostrophe at an edge: no word
+  const std::string base = normalized.substr(0, mark);
+  const std::string_view suffixes =
+      mark == std::string::npos ? std::string_view() : std::string_view(normalized).substr(mark + 1);
+
+  switch (guess_kind(base)) {
+    case Guess::Number: {
+      const DictionaryItem number(base, base, PrimaryPos::Num, SecondaryPos::Cardinal, RootAttributes());
+      if (suffixes.empty()) {
+        MorphParse p;
+        p.surface = std::string(surface);
+        p.lemma = p.root = base;
+        p.primary_pos = p.pos = PrimaryPos::Num;
+        p.secondary_pos = SecondaryPos::Cardinal;
+        p.morpheme_tags = {"Num"};
+        p.formatted = format_parse(p.lemma, p.primary_pos, p.root, p.morpheme_tags);
+        p.score = 1.0f;
+        out.push_back(std::move(p));
+      } else {
+        SuffixSearch walk(*graph_, number, surface, 0.95f, true, out);
+        walk.run(MorphState::NominalRoot, PrimaryPos::Num, last_char(base), suffixes);
+        sort_and_dedupe(out);
+      }
+      break;
+    }
+    case Guess::Word: {
+      if (!suffixes.empty()) break;  // the proper-noun fallback already had its chance
+      MorphParse p;
+      p.surface = std::string(surface);
+      p.lemma = p.root = base;
+      p.primary_pos = p.pos = PrimaryPos::Noun;
+      p.secondary_pos = capitalized ? SecondaryPos::ProperNoun : SecondaryPos::None;
+      p.morpheme_tags = {"Noun", "A3sg", "Nom"};
+      p.formatted = format_parse(p.lemma, p.primary_pos, p.root, p.morpheme_tags);
+      p.score = 0.5f;
+      out.push_back(std::move(p));
+      break;
+    }
+    case Guess::None: break;
+  }
+  return out;
 }
 
 std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const {

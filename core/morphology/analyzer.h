@@ -73,8 +73,27 @@ class TurkishMorphology {
   TurkishMorphology(TurkishMorphology&&) noexcept = default;
   TurkishMorphology& operator=(TurkishMorphology&&) noexcept = default;
 
-  // Every analysis of `word`, best first (see the .cpp for the rules).
+  // Every analysis of `word` through the lexicon and the suffix graph, best
+  // first (see the .cpp for the rules); empty when no root and suffix chain
+  // spells the word. Other subsystems use this to ask "is it a word".
   std::vector<MorphParse> analyze(std::string_view word) const;
+
+  // analyze(), and for a word without analysis a guess (empty when the word
+  // is neither):
+  //  - a number (digits with . , : / - + %, e.g. 17, 1.250,50, 14.00-19.00,
+  //    and with suffixes after an apostrophe, 1990'da when the suffixes
+  //    parse): lemma and root are the number as written before the
+  //    apostrophe, Num, Cardinal, tags [Num] or [Num, suffix tags...], score
+  //    1.0 (0.95 with suffixes);
+  //  - an unknown word (a foreign word or a name the lexicon lacks: Today,
+  //    Consumer, Wi-Fi, St.): letters, inner hyphens, periods and digits
+  //    with at least one vowel or digit, or ending in a period (an
+  //    abbreviation), or a sign read as a word (% ‰ $ € £ ₺ ¥ &); lemma and
+  //    root are its normalised
+  //    (lowercase) form, Noun, ProperNoun when the word is capitalised,
+  //    tags [Noun, A3sg, Nom], score 0.5.
+  // A string of consonants such as "xyzq" is no word and gets nothing.
+  std::vector<MorphParse> analyze_or_guess(std::string_view word) const;
 
   // Adds entries in the lexicon text format to this instance only.
   void load_dictionary_str(std::string_view text);

@@ -61,6 +61,27 @@ bool has_apostrophe(std::string_view s) {
 
 bool is_sentence_end_mark(std::string_view t) { return t == "\u2026" || t == "." || t == "!" || t == "?"; }
 
+// Fitted with tools/fit_disambiguator.py on the treebank training splits:
+// lemma accuracy 90.9 % with the bonuses alone, 92.1 % with this prior (the
+// analyser's first analysis alone: 92.1 %).
+constexpr float kLemmaRankWeight = 3.0f;
+
+// For each analysis, the rank of its lemma (verbs by their root) among the
+// lemmas of the list in order of first appearance.
+std::vector<size_t> lemma_ranks(const std::vector<MorphParse>& ps) {
+  std::vector<std::string_view> seen;
+  std::vector<size_t> ranks;
+  ranks.reserve(ps.size());
+  for (const MorphParse& p : ps) {
+    const std::string_view key = p.primary_pos == PrimaryPos::Verb ? std::string_view(p.root) : std::string_view(p.lemma);
+    size_t r = 0;
+    while (r < seen.size() && seen[r] != key) ++r;
+    if (r == seen.size()) seen.push_back(key);
+    ranks.push_back(r);
+  }
+  return ranks;
+}
+
 }  // namespace
 
 MorphParse MorphologicalDisambiguator::unknown_word(std::string_view token) {
@@ -81,7 +102,7 @@ std::vector<MorphParse> MorphologicalDisambiguator::disambiguate(const std::vect
   const size_t n = tokens.size();
   std::vector<std::vector<MorphParse>> analyses;
   analyses.reserve(n);
-  for (const std::string& t : tokens) analyses.push_back(morphology_.analyze(t));
+  for (const std::string& t : tokens) analyses.push_back(morphology_.analyze_or_guess(t));
 
   std::vector<MorphParse> chosen;
   chosen.reserve(n);
@@ -99,6 +120,7 @@ std::vector<MorphParse> MorphologicalDisambiguator::disambiguate(const std::vect
     const bool capitalised = starts_uppercase(tokens[i]);
     const bool apostrophe = has_apostrophe(tokens[i]);
     const bool own_function_reading = any_bare_function_reading(cands);
+    const std::vector<size_t> lemma_rank = lemma_ranks(cands);
 
     size_t best = 0;
     float best_value = 0.0f;
@@ -152,6 +174,10 @@ std::vector<MorphParse> MorphologicalDisambiguator::disambiguate(const std::vect
           (counted == 1 && (c.primary_pos == PrimaryPos::Pron || c.primary_pos == PrimaryPos::Conj))) {
         value += 0.1f;
       }
+      // Lemma order: changing the lemma the analyser put first costs
+      // kLemmaRankWeight per rank, so the bonuses above choose among the
+      // readings of a lemma but rarely overturn the lemma itself.
+      value -= kLemmaRankWeight * static_cast<float>(lemma_rank[ci]);
 
       if (ci == 0 || value > best_value ||
           (value == best_value && !has_tag(c, "P2sg") && has_tag(cands[best], "P2sg"))) {

@@ -77,8 +77,19 @@ std::optional<std::string> TurkishGenerator::generate(std::string_view root,
   const bool doubling = item.has(RootAttribute::Doubling);
   const bool inverse = item.has(RootAttribute::InverseHarmony);
 
+  // The pronouns whose case forms insert n (bunu, onu, ona, onlar) and the
+  // personal pronouns with an irregular dative (bana, sana) or genitive
+  // (benim, bizim).
+  const bool pronoun = item.primary_pos == PrimaryPos::Pron;
+  const bool demonstrative = pronoun && (item.root == "bu" || item.root == "şu" || item.root == "o");
   std::string text = item.root;
   bool mutated = false;
+  // After a third-person possessive (and in a demonstrative's own forms) a
+  // case ending starts with the pronominal n: kitabını, kitabına,
+  // kitabında, kitabından, bunu, onda.
+  bool pronominal_n = demonstrative;
+  bool bare = true;     // nothing appended to the root yet
+  bool plural = false;  // the previous tag was A3pl
   auto mutate = [&] {
     if (!mutated) text = selvo::apply_stem_mutation(text, voicing, drop, doubling);
   };
@@ -87,6 +98,42 @@ std::optional<std::string> TurkishGenerator::generate(std::string_view root,
   };
 
   for (const std::string& t : tags) {
+    const bool n_before_case = pronominal_n;
+    const bool at_root = bare;
+    const bool after_plural = plural;
+    pronominal_n = false;
+    bare = false;
+    plural = t == "A3pl";
+    if (pronoun && at_root && (item.root == "ben" || item.root == "sen") && t == "Dat") {
+      text = item.root == "ben" ? "bana" : "sana";
+      continue;
+    }
+    if (pronoun && at_root && (item.root == "ben" || item.root == "biz") && t == "Gen") {
+      text += "im";
+      continue;
+    }
+    if (n_before_case && (t == "Acc" || t == "Dat" || t == "Loc" || t == "Abl" || t == "A3pl")) {
+      // bunu, ona, onda, ondan, onlar; kitabını, kitabına, kitabında.
+      text += 'n';
+      if (t == "Acc") {
+        text += four_way(text, inverse);
+      } else if (t == "Dat") {
+        text += two_way(text, inverse);
+      } else if (t == "A3pl") {
+        text += two_way(text, inverse) == "e" ? "ler" : "lar";
+        pronominal_n = false;
+      } else {
+        text += 'd';
+        text += two_way(text, inverse);
+        if (t == "Abl") text += 'n';
+      }
+      mutated = true;
+      continue;
+    }
+    if (n_before_case && t == "Gen" && demonstrative && at_root) {
+      text += "nun";  // bunun, şunun, onun
+      continue;
+    }
     if (t == "A3pl") {
       text += two_way(text, inverse) == "e" ? "ler" : "lar";
     } else if (t == "P1sg" || t == "P2sg") {
@@ -99,6 +146,16 @@ std::optional<std::string> TurkishGenerator::generate(std::string_view root,
       if (vowel_final(text)) text += 's';
       text += four_way(text, inverse);
       mutated = true;
+      pronominal_n = true;
+    } else if (t == "P3pl") {
+      mutate();
+      if (after_plural) {
+        text += four_way(text, inverse);  // kitaplar + P3pl: kitapları
+      } else {
+        text += two_way(text, inverse) == "e" ? "leri" : "ları";
+      }
+      mutated = true;
+      pronominal_n = true;
     } else if (t == "Acc") {
       mutate();
       if (vowel_final(text)) text += 'y';

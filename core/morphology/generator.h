@@ -4,10 +4,14 @@
 // with front vowels for roots marked InverseHarmony where the suffix allows
 // it), its first consonant follows voicing assimilation (d/t), buffer
 // consonants follow vowels, and the root's softening, vowel drop or doubling
-// is applied once, at the first suffix that needs it. Thirteen tags are
-// known: A3pl, P1sg, P2sg, P3sg, Acc, Dat, Gen, Loc, Abl, Past, Fut, Prog,
-// A1sg; any other tag is skipped. Neither tag order nor the root's part of
-// speech is checked.
+// is applied once, at the first suffix that needs it. Fourteen tags are
+// known: A3pl, P1sg, P2sg, P3sg, P3pl, Acc, Dat, Gen, Loc, Abl, Past, Fut,
+// Prog, A1sg; any other tag is skipped. Neither tag order nor the root's
+// part of speech is checked, except for the pronominal n: a case ending
+// after a third-person possessive starts with n (kitap + P3sg + Acc gives
+// kitabını, + Loc kitabında), as do the case forms and the plural of the
+// pronouns bu, şu, o (bunu, ona, onlar); ben and sen have the datives bana
+// and sana, ben and biz the genitives benim and bizim.
 #pragma once
 
 #include <optional>

@@ -147,6 +147,128 @@ const Row kRows[] = {
     {S::VerbalRoot, T::AdvErek, S::AfterConverb, {"erek", "arak", "yerek", "yarak"}},
     {S::VerbalRoot, T::AdvInce, S::AfterConverb, {"ince", "ınca", "ünce", "unca", "yince", "yınca", "yünce", "yunca"}},
     {S::VerbalRoot, T::AdvIp, S::AfterConverb, {"ip", "ıp", "up", "üp", "yip", "yıp", "yup", "yüp"}},
+
+    // ---- Paths the core table lacks, tried after it. ----
+    // The abilitive before the future, participles, verbal nouns, moods
+    // and converbs (yapabileceğim, edebileceği, oturabilmek, yapabilmiş).
+    {S::AfterAbility, T::Fut, S::AfterTense, {"eceğ", "acağ"}},
+    {S::AfterAbility, T::FutPart, S::DerivedAdjective, {"ecek", "acak", "eceğ", "acağ"}},
+    {S::AfterAbility, T::PastPart, S::DerivedAdjective, {"dik", "dık", "duk", "dük", "diğ", "dığ", "duğ", "düğ"}},
+    {S::AfterAbility, T::PresPart, S::DerivedAdjective, {"en", "an"}},
+    {S::AfterAbility, T::Inf, S::NominalRoot, {"mek", "mak"}},
+    {S::AfterAbility, T::ActN, S::NominalRoot, {"me", "ma"}},
+    {S::AfterAbility, T::Evid, S::AfterTense, {"miş", "mış"}},
+    {S::AfterAbility, T::Nec, S::AfterTense, {"meli", "malı"}},
+    {S::AfterAbility, T::Cond, S::AfterTense, {"se", "sa"}},
+    {S::AfterAbility, T::Opt, S::AfterTense, {"e", "a"}},
+    {S::AfterAbility, T::AdvErek, S::AfterConverb, {"erek", "arak"}},
+    {S::AfterAbility, T::AdvIp, S::AfterConverb, {"ip", "ıp"}},
+    {S::AfterAbility, T::AdvInce, S::AfterConverb, {"ince", "ınca"}},
+    {S::AfterAbility, T::Imp, S::Imperative, {""}},
+    // After the negative (olmadığını, yapmamalısın, olmasaydı, gelmemek,
+    // söyleyemem, gelmeyen, gelmesin).
+    {S::AfterNegation, T::PastPart, S::DerivedAdjective, {"dik", "dık", "duk", "dük", "diğ", "dığ", "duğ", "düğ"}},
+    {S::AfterNegation, T::FutPart, S::DerivedAdjective, {"yecek", "yacak", "yeceğ", "yacağ"}},
+    {S::AfterNegation, T::Inf, S::NominalRoot, {"mek", "mak"}},
+    {S::AfterNegation, T::ActN, S::NominalRoot, {"me", "ma"}},
+    {S::AfterNegation, T::Nec, S::AfterTense, {"meli", "malı"}},
+    {S::AfterNegation, T::Cond, S::AfterTense, {"se", "sa"}},
+    {S::AfterNegation, T::Opt, S::AfterTense, {"ye", "ya"}},
+    {S::AfterNegation, T::AdvErek, S::AfterConverb, {"yerek", "yarak"}},
+    {S::AfterNegation, T::AdvIp, S::AfterConverb, {"yip", "yıp", "yup", "yüp"}},
+    {S::AfterNegation, T::AdvInce, S::AfterConverb, {"yince", "yınca", "yünce", "yunca"}},
+    {S::AfterNegation, T::Aor, S::NegativeAorist, {""}},
+    {S::NegativeAorist, T::A1sg, S::AfterPerson, {"m"}},
+    {S::NegativeAorist, T::A1pl, S::AfterPerson, {"yiz", "yız"}},
+    {S::AfterNegation, T::Imp, S::Imperative, {""}},
+    // The imperative's persons (gelsin, gelin, gelsinler).
+    {S::VerbalRoot, T::Imp, S::Imperative, {""}},
+    {S::Imperative, T::A3sg, S::AfterPerson, {"sin", "sın", "sun", "sün"}},
+    {S::Imperative, T::A2pl, S::AfterPerson, {"in", "ın", "un", "ün", "yin", "yın", "yun", "yün", "iniz", "ınız", "unuz", "ünüz", "yiniz", "yınız", "yunuz", "yünüz"}},
+    {S::Imperative, T::VA3pl, S::AfterPerson, {"sinler", "sınlar", "sunlar", "sünler"}},
+    // Participles, agent nouns and converbs straight from the verb.
+    {S::VerbalRoot, T::FutPart, S::DerivedAdjective, {"ecek", "acak", "yecek", "yacak", "eceğ", "acağ", "yeceğ", "yacağ"}},
+    {S::VerbalRoot, T::Agt, S::DerivedNoun, {"ici", "ıcı", "ucu", "ücü", "yici", "yıcı", "yucu", "yücü"}},
+    {S::VerbalRoot, T::WithoutHavingDoneSo, S::AfterConverb, {"meden", "madan", "meksizin", "maksızın"}},
+    {S::VerbalRoot, T::SinceDoingSo, S::AfterConverb, {"eli", "alı", "yeli", "yalı"}},
+    // -ken after tenses and nominals (akarken, çocukken, evdeyken).
+    {S::AfterTense, T::While, S::AfterConverb, {"ken"}},
+    {S::NominalRoot, T::While, S::AfterConverb, {"ken", "yken"}},
+    {S::AfterCase, T::While, S::AfterConverb, {"ken", "yken"}},
+    // The copula after cases, plurals, possessives and tenses (evdeydi,
+    // değildi, evdeyse, kitaplardı, geldiyse).
+    {S::AfterCase, T::CopPast, S::AfterCopula, {"dı", "di", "du", "dü", "tı", "ti", "tu", "tü", "ydı", "ydi", "ydu", "ydü"}},
+    {S::AfterCase, T::CopEvid, S::AfterEvidentialPerson, {"mış", "miş", "muş", "müş", "ymış", "ymiş", "ymuş", "ymüş"}},
+    {S::AfterCase, T::CopCond, S::AfterCopula, {"sa", "se", "ysa", "yse"}},
+    {S::NominalRoot, T::CopEvid, S::AfterEvidentialPerson, {"mış", "miş", "muş", "müş", "ymış", "ymiş", "ymuş", "ymüş"}},
+    {S::NominalRoot, T::CopCond, S::AfterCopula, {"sa", "se", "ysa", "yse"}},
+    {S::AfterPlural, T::CopPres3sg, S::AfterCopula, {"dır", "dir"}},
+    {S::AfterPlural, T::CopPast, S::AfterCopula, {"dı", "di"}},
+    {S::AfterPossessive, T::CopPres3sg, S::AfterCopula, {"dır", "dir", "dur", "dür", "tır", "tir", "tur", "tür"}},
+    {S::AfterPossessive, T::CopPast, S::AfterCopula, {"dı", "di", "du", "dü", "tı", "ti", "tu", "tü", "ydı", "ydi", "ydu", "ydü"}},
+    {S::AfterTense, T::CopCond, S::AfterCopula, {"se", "sa", "yse", "ysa"}},
+    {S::AfterTense, T::CopEvid, S::AfterEvidentialPerson, {"muş", "müş", "mış", "miş"}},
+    // The copula's persons (hazırım, değilim, gelmiştin, geliyormuşum).
+    {S::NominalRoot, T::CopPres1sg, S::AfterPerson, {"ım", "im", "um", "üm", "yım", "yim", "yum", "yüm"}},
+    {S::NominalRoot, T::CopPres2sg, S::AfterPerson, {"sın", "sin", "sun", "sün"}},
+    {S::NominalRoot, T::CopPres1pl, S::AfterPerson, {"ız", "iz", "uz", "üz", "yız", "yiz", "yuz", "yüz"}},
+    {S::NominalRoot, T::CopPres2pl, S::AfterPerson, {"sınız", "siniz", "sunuz", "sünüz"}},
+    {S::AfterCase, T::CopPres1sg, S::AfterPerson, {"ım", "im", "um", "üm", "yım", "yim", "yum", "yüm"}},
+    {S::AfterCase, T::CopPres2sg, S::AfterPerson, {"sın", "sin", "sun", "sün"}},
+    {S::AfterCase, T::CopPres1pl, S::AfterPerson, {"ız", "iz", "uz", "üz", "yız", "yiz", "yuz", "yüz"}},
+    {S::AfterCase, T::CopPres2pl, S::AfterPerson, {"sınız", "siniz", "sunuz", "sünüz"}},
+    {S::AfterCopula, T::A2sg, S::AfterPerson, {"n"}},
+    {S::AfterCopula, T::A2pl, S::AfterPerson, {"nız", "niz", "nuz", "nüz"}},
+    {S::AfterEvidentialPerson, T::A1sg, S::AfterPerson, {"ım", "im", "um", "üm"}},
+    {S::AfterEvidentialPerson, T::A2sg, S::AfterPerson, {"sın", "sin", "sun", "sün"}},
+    {S::AfterEvidentialPerson, T::A1pl, S::AfterPerson, {"ız", "iz", "uz", "üz"}},
+    {S::AfterEvidentialPerson, T::A2pl, S::AfterPerson, {"sınız", "siniz", "sunuz", "sünüz"}},
+    {S::AfterEvidentialPerson, T::VA3pl, S::AfterPerson, {"lar", "ler"}},
+    // A verbal plural before the copula (bulmuşlardı, gelemeyeceklermiş).
+    {S::AfterTense, T::VA3pl, S::AfterVerbalPlural, {"ler", "lar"}},
+    {S::AfterVerbalPlural, T::CopPast, S::AfterCopula, {"dı", "di"}},
+    {S::AfterVerbalPlural, T::CopEvid, S::AfterCopula, {"mış", "miş"}},
+    {S::AfterVerbalPlural, T::CopCond, S::AfterCopula, {"sa", "se"}},
+    {S::AfterVerbalPlural, T::CopPres3sg, S::AfterCopula, {"dır", "dir"}},
+    // The copula stem i (idi, imiş, ise, iken).
+    {S::CopulaRoot, T::CopPast, S::AfterCopula, {"di"}},
+    {S::CopulaRoot, T::CopEvid, S::AfterEvidentialPerson, {"miş"}},
+    {S::CopulaRoot, T::CopCond, S::AfterCopula, {"se"}},
+    {S::CopulaRoot, T::While, S::AfterConverb, {"ken"}},
+    // Derived nouns and adjectives with the endings of any noun
+    // (sağlığı, gelenleri, geleni, yazılımcısı, güzelce).
+    {S::DerivedNoun, T::P1sg, S::AfterPossessive, {"im", "ım", "um", "üm"}},
+    {S::DerivedNoun, T::P2sg, S::AfterPossessive, {"in", "ın", "un", "ün"}},
+    {S::DerivedNoun, T::P3sg, S::AfterPossessive, {"i", "ı", "u", "ü", "si", "sı", "su", "sü"}},
+    {S::DerivedNoun, T::P1pl, S::AfterPossessive, {"imiz", "ımız", "umuz", "ümüz"}},
+    {S::DerivedNoun, T::P2pl, S::AfterPossessive, {"iniz", "ınız", "unuz", "ünüz"}},
+    {S::DerivedNoun, T::P3pl, S::AfterPossessive, {"leri", "ları"}},
+    {S::DerivedNoun, T::Ins, S::AfterCase, {"le", "la", "yle", "yla"}},
+    {S::DerivedNoun, T::With, S::DerivedAdjective, {"li", "lı", "lu", "lü"}},
+    {S::DerivedNoun, T::Without, S::DerivedAdjective, {"siz", "sız", "suz", "süz"}},
+    {S::DerivedNoun, T::CopPres3sg, S::AfterCopula, {"dir", "dır", "dur", "dür", "tir", "tır", "tur", "tür"}},
+    {S::DerivedAdjective, T::Acc, S::AfterCase, {"i", "ı", "u", "ü"}},
+    {S::DerivedAdjective, T::Dat, S::AfterCase, {"e", "a"}},
+    {S::DerivedAdjective, T::Gen, S::AfterCase, {"in", "ın", "un", "ün"}},
+    {S::DerivedAdjective, T::Ins, S::AfterCase, {"le", "la"}},
+    {S::DerivedAdjective, T::Ness, S::DerivedNoun, {"lik", "lık", "luk", "lük", "liğ", "lığ", "luğ", "lüğ"}},
+    {S::DerivedAdjective, T::CopPres3sg, S::AfterCopula, {"dir", "dır", "dur", "dür", "tir", "tır", "tur", "tür"}},
+    {S::DerivedAdjective, T::CopPast, S::AfterCopula, {"di", "dı", "du", "dü", "ti", "tı", "tu", "tü"}},
+    {S::DerivedAdjective, T::Ly, S::AfterConverb, {"ce", "ca", "çe", "ça"}},
+    {S::NominalRoot, T::Ly, S::AfterConverb, {"ce", "ca", "çe", "ça"}},
+    {S::NominalRoot, T::Equ, S::AfterCase, {"ce", "ca", "çe", "ça"}},
+    {S::NominalRoot, T::Related, S::DerivedAdjective, {"sel", "sal"}},
+    // Pronoun paradigms: the pronominal n of bu, şu, o (bunu, onları, onun,
+    // ona, onda, ondan, onunla, onca) and the genitive of ben, biz.
+    {S::PronounN, T::A3pl, S::AfterPlural, {"nlar"}},
+    {S::PronounN, T::Acc, S::AfterCase, {"nu"}},
+    {S::PronounN, T::Dat, S::AfterCase, {"na"}},
+    {S::PronounN, T::Loc, S::AfterCase, {"nda"}},
+    {S::PronounN, T::Abl, S::AfterCase, {"ndan"}},
+    {S::PronounN, T::Gen, S::AfterCase, {"nun"}},
+    {S::PronounN, T::Ins, S::AfterCase, {"nunla", "nla"}},
+    {S::PronounN, T::Equ, S::AfterCase, {"nca"}},
+    {S::PersonalGen, T::Gen, S::AfterCase, {"im"}},
 };
 
 }  // namespace
@@ -178,6 +300,13 @@ std::string_view name(MorphState state) noexcept {
     case S::AfterConverb: return "AfterConverb";
     case S::QuestionRoot: return "QuestionRoot";
     case S::AfterEvidentialCopula: return "AfterEvidentialCopula";
+    case S::CopulaRoot: return "CopulaRoot";
+    case S::PronounN: return "PronounN";
+    case S::PersonalGen: return "PersonalGen";
+    case S::NegativeAorist: return "NegativeAorist";
+    case S::Imperative: return "Imperative";
+    case S::AfterVerbalPlural: return "AfterVerbalPlural";
+    case S::AfterEvidentialPerson: return "AfterEvidentialPerson";
   }
   return {};
 }
@@ -191,12 +320,21 @@ StartState start_state(PrimaryPos pos, std::string_view root) noexcept {
     case PrimaryPos::Dup:
       return {true, S::NominalRoot};
     case PrimaryPos::Verb:
-      return {true, root == "değil" ? S::AfterCase : S::VerbalRoot};
+      if (root == "değil") return {true, S::AfterCase};
+      if (root == "i") return {true, S::CopulaRoot};
+      return {true, S::VerbalRoot};
     case PrimaryPos::Q:
       return {true, S::QuestionRoot};
     default:
       return {false, S::NominalRoot};
   }
+}
+
+StartState extra_start_state(PrimaryPos pos, std::string_view root) noexcept {
+  if (pos != PrimaryPos::Pron) return {};
+  if (root == "bu" || root == "şu" || root == "o") return {true, S::PronounN};
+  if (root == "ben" || root == "biz") return {true, S::PersonalGen};
+  return {};
 }
 
 bool suffix_allowed(SuffixType type, PrimaryPos pos, size_t depth) noexcept {
@@ -255,9 +393,18 @@ TurkishMorphotactics::TurkishMorphotactics() {
     t.surfaces.reserve(row.forms.size());
     for (const char* f : row.forms) t.surfaces.emplace_back(f);
     leaving_[static_cast<size_t>(row.from)].push_back(static_cast<uint16_t>(transitions_.size()));
+    std::bitset<256> first;
+    for (const std::string& f : t.surfaces) {
+      if (f.empty()) {
+        first.set();
+      } else {
+        first.set(static_cast<unsigned char>(f[0]));
+      }
+    }
+    first_bytes_.push_back(first);
     transitions_.push_back(std::move(t));
   }
-  SELVO_ASSERT(transitions_.size() == 111, "the suffix graph must have 111 transitions");
+  SELVO_ASSERT(transitions_.size() > kCoreTransitionCount, "the suffix graph lost rows of its core table");
 }
 
 const TurkishMorphotactics& TurkishMorphotactics::shared() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,8 +60,18 @@ enum class MorphState : uint8_t {
   AfterConverb = 14,
   QuestionRoot = 16,
   AfterEvidentialCopula = 17,
+  // States of the transitions that follow the 111 of the core table.
+  CopulaRoot = 18,             // the copula stem i (idi, imiş, ise, iken)
+  PronounN = 19,               // bu, şu, o before the pronominal n (bunu, onlar)
+  PersonalGen = 20,            // ben, biz before the genitive -im (benim, bizim)
+  NegativeAorist = 21,         // the unwritten aorist after a negative (gelmem)
+  Imperative = 22,             // the unwritten imperative before its person (gelsin)
+  AfterVerbalPlural = 23,      // a verbal third-person plural that a copula may follow
+  AfterEvidentialPerson = 24,  // an evidential copula that a person may follow
 };
-inline constexpr size_t kMorphStateSlots = 18;
+inline constexpr size_t kMorphStateSlots = 25;
+// The number of transitions in the core table; later rows only add paths.
+inline constexpr size_t kCoreTransitionCount = 111;
 
 std::string_view name(MorphState state) noexcept;
 
@@ -75,13 +86,18 @@ struct SuffixTransition {
 
 // Where a root starts its suffix search, if it starts one at all: nominal
 // parts of speech in NominalRoot, verbs in VerbalRoot (the root "değil" in
-// AfterCase), Q in QuestionRoot. Adverbs, conjunctions, postpositions,
-// interjections, punctuation, determiners and Unknown start none.
+// AfterCase, the copula stem "i" in CopulaRoot), Q in QuestionRoot. Adverbs,
+// conjunctions, postpositions, interjections, punctuation, determiners and
+// Unknown start none.
 struct StartState {
   bool searches = false;
   MorphState state = MorphState::NominalRoot;
 };
 StartState start_state(PrimaryPos pos, std::string_view root) noexcept;
+// A second start for the pronouns with paradigms of their own: bu, şu and o
+// also search from PronounN (bunu, onlar, onun), ben and biz from
+// PersonalGen (benim, bizim). Nothing for every other root.
+StartState extra_start_state(PrimaryPos pos, std::string_view root) noexcept;
 
 // Whether a suffix may be taken at this point of a path: `depth` is the
 // number of suffixes already taken after the root, `pos` the part of speech
@@ -106,7 +122,12 @@ class TurkishMorphotactics {
 
   TurkishMorphotactics();
 
-  // The ordered transitions (a new list on each call).
+  // The ordered transitions (a new list on each call): the 111 of the core
+  // table, then the rows that add paths for forms it has no path for
+  // (abilitive and negative chains, participles after the negative and the
+  // abilitive, the copula after cases and persons, -ken, the imperative's
+  // persons, pronoun paradigms). A form written "" is an unwritten
+  // morpheme: it is taken only when more text follows.
   std::vector<SuffixTransition> transitions() const { return transitions_; }
   const std::vector<SuffixTransition>& table() const noexcept { return transitions_; }
 
@@ -115,8 +136,13 @@ class TurkishMorphotactics {
     return leaving_[static_cast<size_t>(state)];
   }
 
+  // Whether some form of transition `index` can begin a text whose first
+  // byte is `byte` (a form written "" can begin any text).
+  bool may_start(uint16_t index, unsigned char byte) const noexcept { return first_bytes_[index].test(byte); }
+
  private:
   std::vector<SuffixTransition> transitions_;
+  std::vector<std::bitset<256>> first_bytes_;
   std::array<std::vector<uint16_t>, kMorphStateSlots> leaving_;
 };
 

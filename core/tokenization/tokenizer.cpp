@@ -24,6 +24,12 @@ struct Patterns {
   Regex TIME_REGEX{R"(^\d{1,2}[:.]\d{2}([:.]\d{2})?)"};
   Regex DATE_REGEX{R"(^\d{1,2}[./-]\d{1,2}[./-]\d{2,4})"};
   Regex NUMBER_REGEX{R"(^[-+]?(?:\d+(?:[.,]\d+)*)%?)"};
+  // Tried before the patterns above: a range of two clock times
+  // (14.00-19.00), and a number with thousands dots and an optional decimal
+  // comma (1.250,50, 35.666). See Tokenizer::number_like.
+  Regex TIME_RANGE_REGEX{R"(^(\d{1,2})[:.](\d{2})(?:[:.]\d{2})?-(\d{1,2})[:.](\d{2})(?:[:.]\d{2})?)"};
+  Regex THOUSANDS_REGEX{R"(^[-+]?\d{1,3}(?:\.\d{3})+(,\d+)?%?)"};
+  Regex UNSIGNED_NUMBER_REGEX{R"(^\d+(?:[.,]\d+)*%?)"};
 };
 
 const Patterns& patterns() {
@@ -99,13 +105,7 @@ class Pass {
         len = anchored(p_.URL_REGEX, p);
         kind = TokenKind::Url;
       } else if ((c >= U'0' && c <= U'9') || c == U'+' || c == U'-') {
-        if ((len = anchored(p_.DATE_REGEX, p))) {
-          kind = TokenKind::Date;
-        } else if ((len = anchored(p_.TIME_REGEX, p))) {
-          kind = TokenKind::Time;
-        } else if ((len = anchored(p_.NUMBER_REGEX, p))) {
-          kind = TokenKind::Number;
-        }
+        len = number_like(p, kind);
       }
       if (len && *len > 0) {
         emit(p, p + *len, kind);
@@ -141,6 +141,93 @@ class Pass {
       run_known_ = true;
     }
     return run_end_;
+  }
+
+  // Dates, times and numbers at p (which holds a digit, "+" or "-"): the
+  // date, time and number patterns in that order, except that
+  //  - two clock times joined by a hyphen are one Time (14.00-19.00);
+  //  - a number with thousands dots and an optional decimal comma is one
+  //    Number when it has the comma (1.250,50) or when what the date or time
+  //    pattern would take is no real date or clock time (35.666); a real
+  //    time keeps its reading (1.000.000 gives 1.00, 0.00 and 0);
+  //  - a number that starts with a digit and is joined by a hyphen to one
+  //    more number is one Number (1990-1995, 10-15), unless a third part
+  //    follows (2024-05-12 gives 2024, -05, -12).
+  std::optional<size_t> number_like(size_t p, TokenKind& kind) {
+    const std::string_view rest = text_.substr(p, run_end(p) - p);
+    auto digit_at = [&](size_t i) { return i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; };
+    // A match is a whole number only if no digit, and no separator with a
+    // digit after it, continues it.
+    auto ends_cleanly = [&](size_t end) {
+      if (digit_at(end)) return false;
+      if (end < rest.size() && (rest[end] == '.' || rest[end] == ',' || rest[end] == ':' || rest[end] == '-') &&
+          digit_at(end + 1)) {
+        return false;
+      }
+      return true;
+    };
+    if (std::optional<Match> m = p_.TIME_RANGE_REGEX.match_at(rest, 0)) {
+      if (clock_time(m->group(1), m->group(2)) &&
+          clock_time(m->group(3), m->group(4)) && ends_cleanly(m->end())) {
+        kind = TokenKind::Time;
+        return m->end();
+      }
+    }
+    std::optional<size_t> date = anchored(p_.DATE_REGEX, p);
+    std::optional<size_t> time = date ? std::nullopt : anchored(p_.TIME_REGEX, p);
+    if (std::optional<Match> m = p_.THOUSANDS_REGEX.match_at(rest, 0)) {
+      const bool comma = m->has(1);
+      if (ends_cleanly(m->end()) &&
+          (comma || !(date ? real_date(rest.substr(0, *date)) : time && real_time(rest.substr(0, *time))))) {
+        kind = TokenKind::Number;
+        return m->end();
+      }
+    }
+    if (date) {
+      kind = TokenKind::Date;
+      return date;
+    }
+    if (time) {
+      kind = TokenKind::Time;
+      return time;
+    }
+    std::optional<size_t> number = anchored(p_.NUMBER_REGEX, p);
+    if (!number) return number;
+    kind = TokenKind::Number;
+    if (digit_at(0) && *number + 1 < rest.size() && rest[*number] == '-') {
+      std::optional<Span> second = p_.UNSIGNED_NUMBER_REGEX.search_span(rest.substr(*number + 1), 0);
+      if (second && second->start == 0) {
+        const size_t end = *number + 1 + second->end;
+        const bool third = end + 1 < rest.size() && rest[end] == '-' && digit_at(end + 1);
+        if (!third) return end;
+      }
+    }
+    return number;
+  }
+
+  static unsigned small_number(std::string_view digits) {
+    unsigned v = 0;
+    for (char d : digits) {
+      if (d < '0' || d > '9' || v > 10000) break;
+      v = v * 10 + static_cast<unsigned>(d - '0');
+    }
+    return v;
+  }
+  static bool clock_time(std::string_view hour, std::string_view minute) {
+    return small_number(hour) <= 24 && small_number(minute) <= 59;
+  }
+  // "hh.mm", "hh:mm" or "hh.mm.ss" as the time pattern matched it.
+  static bool real_time(std::string_view t) {
+    const size_t sep = t.find_first_of(".:");
+    return sep != std::string_view::npos && clock_time(t.substr(0, sep), t.substr(sep + 1, 2));
+  }
+  // "d.m.yy" with any of . / - as the date pattern matched it.
+  static bool real_date(std::string_view d) {
+    const size_t a = d.find_first_of("./-");
+    const size_t b = d.find_first_of("./-", a + 1);
+    if (a == std::string_view::npos || b == std::string_view::npos) return false;
+    const unsigned day = small_number(d.substr(0, a)), month = small_number(d.substr(a + 1, b - a - 1));
+    return day >= 1 && day <= 31 && month >= 1 && month <= 12;
   }
 
   // Length of the match of `re` at p, matched against the rest of the run.

@@ -28,6 +28,9 @@ SELVO_EMBEDDED_RESOURCE(root_lexicon)
 // The syntactic lexicon text: two comment lines, then lines in the layout of
 // the root lexicon; CRLF between lines, none after the last.
 SELVO_EMBEDDED_RESOURCE(syntactic_lexicon)
+// Lemma frequencies from annotated text (morphology/root_frequency.h): LF
+// lines of "key<TAB>Pos<TAB>count".
+SELVO_EMBEDDED_RESOURCE(root_frequency)
 // The subword vocabulary of the embedding tokenizer (embeddings/
 // unigram_tokenizer.h): a tokenizer description in the JSON layout of the
 // Hugging Face tokenizers library with a Unigram model.

@@ -50,7 +50,7 @@ std::vector<std::string> remove_stopwords(std::vector<std::string> tokens) {
 TurkishMorphology make_morphology() { return TurkishMorphology(); }
 
 Ref morphology_analyze(const TurkishMorphology& m, std::string_view word) {
-  return parse_list(m.analyze(word), true);
+  return parse_list(m.analyze_or_guess(word), true);
 }
 
 // Generation reads the built-in roots and the embedded lexicon only, never

@@ -66,23 +66,152 @@ INSTANTIATE_TEST_SUITE_P(
                     Expect{"ŞEHİRDE", "[şehir:Noun] şehir:Noun+Loc", 0.95f},
                     Expect{"âlem", "[alem:Noun] alem:Noun+A3sg+Nom", 1.0f}));
 
+// Everyday forms that need the paths added after the core table.
+INSTANTIATE_TEST_SUITE_P(
+    AddedPaths, AnalyzerFinds,
+    testing::Values(Expect{"yapabileceğim", "[yap:Verb] yap:Verb+Abil+Fut+A1sg", 0.95f},
+                    Expect{"edebileceği", "[et:Verb] et:Verb+Abil+FutPart+P3sg", 0.95f},
+                    Expect{"oturabilmek", "[otur:Verb] otur:Verb+Abil+Inf", 0.95f},
+                    Expect{"söyleyemem", "[söylemek:Verb] söyle:Verb+NegAbil+Aor+A1sg", 0.95f},
+                    Expect{"gelmeyiz", "[gel:Verb] gel:Verb+Neg+Aor+A1pl", 0.95f},
+                    Expect{"yapmamalısın", "[yap:Verb] yap:Verb+Neg+Nec+A2sg", 0.95f},
+                    Expect{"olmadığını", "[ol:Verb] ol:Verb+Neg+PastPart+P3sg+Acc", 0.95f},
+                    Expect{"olmasaydı", "[ol:Verb] ol:Verb+Neg+Cond+CopPast", 0.95f},
+                    Expect{"geldiyse", "[gel:Verb] gel:Verb+Past+CopCond", 0.95f},
+                    Expect{"bulmuşlardı", "[bul:Verb] bul:Verb+Evid+A3pl+CopPast", 0.95f},
+                    Expect{"gelmiştin", "[gel:Verb] gel:Verb+Evid+CopPast+A2sg", 0.95f},
+                    Expect{"geliyormuşum", "[gel:Verb] gel:Verb+Prog+CopEvid+A1sg", 0.95f},
+                    Expect{"gelemeyeceklermiş", "[gel:Verb] gel:Verb+NegAbil+Fut+A3pl+CopEvid", 0.95f},
+                    Expect{"akarken", "[akmak:Verb] ak:Verb+Aor+While", 0.95f},
+                    Expect{"evdeyken", "[ev:Noun] ev:Noun+Loc+While", 0.95f},
+                    Expect{"evdeydi", "[ev:Noun] ev:Noun+Loc+CopPast", 0.95f},
+                    Expect{"gelsin", "[gel:Verb] gel:Verb+Imp+A3sg", 0.95f},
+                    Expect{"gelmeyin", "[gel:Verb] gel:Verb+Neg+Imp+A2pl", 0.95f},
+                    Expect{"gelmeden", "[gel:Verb] gel:Verb+WithoutHavingDoneSo", 0.95f},
+                    Expect{"gelecek", "[gel:Verb] gel:Verb+FutPart", 0.95f},
+                    Expect{"gelenleri", "[gel:Verb] gel:Verb+PresPart+A3pl+Acc", 0.95f},
+                    Expect{"geleni", "[gel:Verb] gel:Verb+PresPart+Acc", 0.95f},
+                    Expect{"sağlığı", "[sağ:Adj] sağ:Adj+Ness+P3sg", 0.95f},
+                    Expect{"hazırım", "[hazır:Adj] hazır:Adj+CopPres1sg", 0.95f},
+                    Expect{"değildi", "[değil:Verb] değil:Verb+CopPast", 0.95f},
+                    Expect{"değilim", "[değil:Verb] değil:Verb+CopPres1sg", 0.95f},
+                    Expect{"idi", "[imek:Verb] i:Verb+CopPast", 0.95f},
+                    Expect{"imiş", "[imek:Verb] i:Verb+CopEvid", 0.95f},
+                    Expect{"iken", "[imek:Verb] i:Verb+While", 0.95f},
+                    Expect{"bunu", "[bu:Pron] bu:Pron+Acc", 0.95f},
+                    Expect{"onları", "[o:Pron] o:Pron+A3pl+Acc", 0.95f},
+                    Expect{"Onu", "[o:Pron] o:Pron+Acc", 0.95f},
+                    Expect{"onunla", "[o:Pron] o:Pron+Ins", 0.95f},
+                    Expect{"şunda", "[şu:Pron] şu:Pron+Loc", 0.95f},
+                    Expect{"bana", "[ben:Pron] ben:Pron+Dat", 0.95f},
+                    Expect{"sana", "[sen:Pron] sen:Pron+Dat", 0.95f},
+                    Expect{"bizim", "[biz:Pron] biz:Pron+Gen", 0.95f}));
+
+// The first analysis of words whose analyses tie on score: the plausible
+// one comes first, not the byte-smallest formatted string.
+TEST(Analyzer, EqualScoresInOrderOfPlausibility) {
+  struct First {
+    const char* word;
+    const char* lemma;
+    PrimaryPos pos;
+  } cases[] = {
+      {"anlatılan", "anlat", PrimaryPos::Verb}, {"etkisi", "etki", PrimaryPos::Noun},
+      {"milletin", "millet", PrimaryPos::Noun}, {"başkanı", "başkan", PrimaryPos::Noun},
+      {"ALANLARI", "alan", PrimaryPos::Noun},   {"onları", "o", PrimaryPos::Pron},
+      {"bunu", "bu", PrimaryPos::Pron},         {"kullandı", "kullan", PrimaryPos::Verb},
+      {"başladı", "başla", PrimaryPos::Verb},   {"olması", "ol", PrimaryPos::Verb},
+      {"EDERİM", "et", PrimaryPos::Verb},       {"DEĞİLDİ", "değil", PrimaryPos::Verb},
+      {"günü", "gün", PrimaryPos::Noun},        {"yazılımcılar", "yazılım", PrimaryPos::Noun},
+  };
+  for (const First& c : cases) {
+    auto ps = morph().analyze(c.word);
+    ASSERT_FALSE(ps.empty()) << c.word;
+    const std::string& key = ps[0].primary_pos == PrimaryPos::Verb ? ps[0].root : ps[0].lemma;
+    EXPECT_EQ(key, c.lemma) << c.word << ": " << ps[0].formatted;
+    EXPECT_EQ(ps[0].primary_pos, c.pos) << c.word << ": " << ps[0].formatted;
+  }
+}
+
+TEST(Analyzer, OrderIsScoreThenPlausibilityThenFormatted) {
+  for (const char* w : {"kitap", "yapıldı", "onları", "gelenler", "çalıştırılmayacaklar"}) {
+    auto ps = morph().analyze(w);
+    ASSERT_FALSE(ps.empty()) << w;
+    for (size_t i = 1; i < ps.size(); ++i) EXPECT_GE(ps[i - 1].score, ps[i].score) << w;
+    // The same word always gives the same order.
+    EXPECT_EQ(formatted_of(ps), formatted_of(morph().analyze(w))) << w;
+  }
+  // Readings that differ only in the lemma's spelling (the built-in root
+  // "yap" and the lexicon's "yapmak") are equally plausible: formatted
+  // decides.
+  auto ps = morph().analyze("yaptı");
+  const MorphParse* a = find(ps, "[yap:Verb] yap:Verb+Past");
+  const MorphParse* b = find(ps, "[yapmak:Verb] yap:Verb+Past");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_LT(a, b);
+}
+
+// Words without analysis: numbers and unknown words get a guess, strings of
+// consonants nothing; plain analyze() never guesses.
+TEST(Analyzer, GuessesForNumbersAndUnknownWords) {
+  struct Guess {
+    const char* word;
+    const char* formatted;  // "" for no guess
+    SecondaryPos secondary;
+    float score;
+  } cases[] = {
+      {"17", "[17:Num] 17:Num", SecondaryPos::Cardinal, 1.0f},
+      {"1.250,50", "[1.250,50:Num] 1.250,50:Num", SecondaryPos::Cardinal, 1.0f},
+      {"14.00-19.00", "[14.00-19.00:Num] 14.00-19.00:Num", SecondaryPos::Cardinal, 1.0f},
+      {"%50", "[%50:Num] %50:Num", SecondaryPos::Cardinal, 1.0f},
+      {"Today", "[today:Noun] today:Noun+A3sg+Nom", SecondaryPos::ProperNoun, 0.5f},
+      {"consumer", "[consumer:Noun] consumer:Noun+A3sg+Nom", SecondaryPos::None, 0.5f},
+      {"zorb-ula", "[zorb-ula:Noun] zorb-ula:Noun+A3sg+Nom", SecondaryPos::None, 0.5f},
+      {"St.", "[st.:Noun] st.:Noun+A3sg+Nom", SecondaryPos::ProperNoun, 0.5f},
+      {"mp3", "[mp3:Noun] mp3:Noun+A3sg+Nom", SecondaryPos::None, 0.5f},
+      {"%", "[%:Noun] %:Noun+A3sg+Nom", SecondaryPos::None, 0.5f},
+      {"€", "[€:Noun] €:Noun+A3sg+Nom", SecondaryPos::None, 0.5f},
+      {"%%", "", SecondaryPos::None, 0.0f},
+      {"xyzq", "", SecondaryPos::None, 0.0f},
+      {"-", "", SecondaryPos::None, 0.0f},
+      {"...", "", SecondaryPos::None, 0.0f},
+      {"a--b", "", SecondaryPos::None, 0.0f},
+      {"-ab", "", SecondaryPos::None, 0.0f},
+      {"😀", "", SecondaryPos::None, 0.0f},
+  };
+  for (const Guess& c : cases) {
+    EXPECT_TRUE(morph().analyze(c.word).empty()) << c.word;
+    auto ps = morph().analyze_or_guess(c.word);
+    if (*c.formatted == '\0') {
+      EXPECT_TRUE(ps.empty()) << c.word << " got " << ps[0].formatted;
+      continue;
+    }
+    ASSERT_EQ(ps.size(), 1u) << c.word;
+    EXPECT_EQ(ps[0].formatted, c.formatted);
+    EXPECT_EQ(ps[0].secondary_pos, c.secondary) << c.word;
+    EXPECT_FLOAT_EQ(ps[0].score, c.score) << c.word;
+    EXPECT_EQ(ps[0].surface, c.word);
+  }
+  // A number with suffixes after an apostrophe keeps the specified
+  // proper-noun reading; analyze_or_guess adds nothing to a word analyze()
+  // analyses.
+  EXPECT_EQ(formatted_of(morph().analyze_or_guess("1990'da")), formatted_of(morph().analyze("1990'da")));
+  EXPECT_EQ(formatted_of(morph().analyze_or_guess("kitap")), formatted_of(morph().analyze("kitap")));
+  // Suffixes that do not parse after a number give no guess.
+  EXPECT_TRUE(morph().analyze_or_guess("12'qqq").empty());
+}
+
 TEST(Analyzer, TrimsSurfaceKeepsCase) {
   auto ps = morph().analyze("  Evde ");
   ASSERT_FALSE(ps.empty());
   for (const MorphParse& p : ps) EXPECT_EQ(p.surface, "Evde");
 }
 
-TEST(Analyzer, WholeWordComesFirstAndFormattedBreaksTies) {
+TEST(Analyzer, WholeWordComesFirst) {
   auto ps = morph().analyze("kitap");
   ASSERT_FALSE(ps.empty());
   EXPECT_EQ(ps[0].formatted, "[kitap:Noun] kitap:Noun+A3sg+Nom");
   EXPECT_FLOAT_EQ(ps[0].score, 1.0f);
-  for (size_t i = 1; i < ps.size(); ++i) {
-    ASSERT_GE(ps[i - 1].score, ps[i].score);
-    if (ps[i - 1].score == ps[i].score) {
-      EXPECT_LT(ps[i - 1].formatted, ps[i].formatted);
-    }
-  }
 }
 
 TEST(Analyzer, NoRepeatedFormattedAndSecondary) {

@@ -26,6 +26,16 @@ TEST(Disambiguator, EmptyAndUnknown) {
   EXPECT_FLOAT_EQ(r[0].score, 0.0f);
 }
 
+TEST(Disambiguator, NumbersAndUnknownWordsGetTheirGuess) {
+  auto r = dis().disambiguate({"Today", "17", "xyzq", "."});
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].formatted, "[today:Noun] today:Noun+A3sg+Nom");
+  EXPECT_EQ(r[0].secondary_pos, SecondaryPos::ProperNoun);
+  EXPECT_EQ(r[1].formatted, "[17:Num] 17:Num");
+  EXPECT_EQ(r[2].formatted, "[xyzq:Unk]");
+  EXPECT_EQ(r[3].formatted, "[.:Unk]");
+}
+
 TEST(Disambiguator, OneResultPerTokenEvenWithoutAnalyses) {
   std::vector<std::string> tokens = {"Ali", "qqq", "geldi", ",", "."};
   auto r = dis().disambiguate(tokens);
@@ -53,6 +63,14 @@ TEST(Disambiguator, SentenceFinalVerbBonus) {
   EXPECT_EQ(r[0].primary_pos, PrimaryPos::Noun);
 }
 
+TEST(Disambiguator, BonusesRarelyOverturnTheFirstLemma) {
+  // "zodlı" is a noun of its own (first, score 1.0) and zod + With, an
+  // adjective of another lemma; before a noun the adjective gains 2.0, which
+  // does not make up for taking the second lemma.
+  auto d = with_entries("zodlı zodlı Noun\nzod zod Noun\nqa qa Noun\n");
+  EXPECT_EQ(d.disambiguate({"zodlı", "qa"})[0].lemma, "zodlı");
+}
+
 TEST(Disambiguator, CapitalisedProperNoun) {
   auto d = with_entries("zeynox zeynox Noun\nzeynox zeynox Noun Prop\nqa qa Noun\n");
   EXPECT_EQ(d.disambiguate({"Zeynox", "qa", "qa"})[0].secondary_pos, SecondaryPos::ProperNoun);
@@ -60,9 +78,10 @@ TEST(Disambiguator, CapitalisedProperNoun) {
 }
 
 TEST(Disambiguator, FollowingNounBonus) {
-  // "peli": the whole-word noun (1.0 - 0.05) beats pe+With (an adjective,
-  // 0.95 - 0.1) unless a noun follows (+2.0).
-  auto d = with_entries("peli peli Noun\npe pe Noun\nkor kor Noun\nve ve Conj\nnar nar Adj\n");
+  // "peli": the noun (1.0 - 0.05) beats the adjective of the same lemma (a
+  // proper-noun line written in lowercase: 0.65 - 0.05) unless a noun
+  // follows (+2.0).
+  auto d = with_entries("peli peli Noun\npeli peli Adj Prop\nkor kor Noun\nve ve Conj\nnar nar Adj\n");
   EXPECT_EQ(d.disambiguate({"peli", "kor", "kor"})[0].pos, PrimaryPos::Adj);
   // Adjectives in between are skipped.
   EXPECT_EQ(d.disambiguate({"peli", "nar", "kor", "kor"})[0].pos, PrimaryPos::Adj);
@@ -85,8 +104,9 @@ TEST(Disambiguator, PreviousChoiceBonuses) {
   // Next token blocks the following-noun bonus; the previous adjective gives the noun +1.5.
   EXPECT_EQ(d2.disambiguate({"nar", "tam", "ve", "ve"})[1].primary_pos, PrimaryPos::Noun);
   // After a pronoun, a verb reading with two counted tags gains 1.0.
-  // zopdu: the whole-word noun (1.0 - 0.05) against zop+Past (0.95 - 0.1).
-  auto d4 = with_entries("sen sen Pron\nzopmak zop Verb\nzopdu zopdu Noun\nve ve Conj\n");
+  // zopdu: the whole-word noun of the same lemma (1.0 - 0.05) against
+  // zop+Past (0.95 - 0.1).
+  auto d4 = with_entries("sen sen Pron\nzopmak zop Verb\nzop zopdu Noun\nve ve Conj\n");
   auto r = d4.disambiguate({"sen", "zopdu", "ve", "ve"});
   EXPECT_EQ(r[1].primary_pos, PrimaryPos::Verb);
   auto r2 = d4.disambiguate({"ve", "zopdu", "ve", "ve"});
@@ -94,14 +114,14 @@ TEST(Disambiguator, PreviousChoiceBonuses) {
 }
 
 TEST(Disambiguator, P2sgLosesTies) {
-  // "ban": ba+P2sg sorts before b+PresPart and both are worth the same; the
-  // candidate without P2sg takes the tie.
-  auto d = with_entries("ba ba Noun\nbmak b Verb\nve ve Conj\n");
+  // "ban": the noun ba+P2sg comes before the verb ba+Pass (a derivation)
+  // and both are worth the same; the candidate without P2sg takes the tie.
+  auto d = with_entries("ba ba Noun\nbamak ba Verb\nve ve Conj\n");
   auto parses = d.morphology().analyze("ban");
   ASSERT_GE(parses.size(), 2u);
   EXPECT_EQ(parses[0].formatted, "[ba:Noun] ba:Noun+P2sg");
   auto r = d.disambiguate({"ban", "ve", "ve"});
-  EXPECT_EQ(r[0].formatted, "[bmak:Verb] b:Verb+PresPart");
+  EXPECT_EQ(r[0].formatted, "[bamak:Verb] ba:Verb+Pass");
 }
 
 TEST(Disambiguator, RealSentence) {

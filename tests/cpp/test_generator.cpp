@@ -43,9 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ye", {"Prog"}, "yiyor"}, Case{"gelmek", {"A3pl"}, std::nullopt},
         Case{"Kitap", {"A3pl"}, std::nullopt}, Case{"ev", {"Foo", "Loc"}, "evde"}, Case{"ev", {}, "ev"},
         Case{"ankara", {"Loc"}, "ankarada"},
-        // The mutation happens once, at the first suffix that needs it; no
-        // pronominal n is inserted after a possessive.
-        Case{"kitap", {"P3sg", "Acc"}, "kitabıyı"}, Case{"ağaç", {"A3pl", "Dat"}, "ağaçlara"},
+        // The mutation happens once, at the first suffix that needs it.
+        Case{"ağaç", {"A3pl", "Dat"}, "ağaçlara"},
+        // The pronominal n after a third-person possessive, and in the
+        // pronouns' own forms.
+        Case{"kitap", {"P3sg", "Acc"}, "kitabını"}, Case{"kitap", {"P3sg", "Loc"}, "kitabında"},
+        Case{"ev", {"P3sg", "Abl"}, "evinden"}, Case{"araba", {"P3sg", "Dat"}, "arabasına"},
+        Case{"araba", {"P3sg", "Gen"}, "arabasının"}, Case{"kitap", {"A3pl", "P3pl", "Acc"}, "kitaplarını"},
+        Case{"ev", {"P3pl", "Loc"}, "evlerinde"}, Case{"bu", {"Acc"}, "bunu"}, Case{"şu", {"Loc"}, "şunda"},
+        Case{"o", {"Dat"}, "ona"}, Case{"o", {"Gen"}, "onun"}, Case{"o", {"A3pl"}, "onlar"},
+        Case{"o", {"A3pl", "Acc"}, "onları"}, Case{"bu", {"Abl"}, "bundan"}, Case{"ben", {"Dat"}, "bana"},
+        Case{"sen", {"Dat"}, "sana"}, Case{"ben", {"Gen"}, "benim"}, Case{"biz", {"Gen"}, "bizim"},
+        Case{"ben", {"Acc"}, "beni"}, Case{"sen", {"Gen"}, "senin"},
         Case{"kitap", {"Abl"}, "kitaptan"}, Case{"yap", {"Past"}, "yaptı"},
         Case{"oku", {"Fut"}, "okuyacak"}, Case{"oku", {"Past", "A1sg"}, "okudum"}));
 

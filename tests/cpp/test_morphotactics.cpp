@@ -13,7 +13,9 @@ using T = SuffixType;
 
 TEST(Morphotactics, TableShape) {
   const auto transitions = TurkishMorphotactics::shared().transitions();
-  ASSERT_EQ(transitions.size(), 111u);
+  // The core table comes first; later rows only add paths.
+  ASSERT_GT(transitions.size(), kCoreTransitionCount);
+  ASSERT_EQ(kCoreTransitionCount, 111u);
   // First, a middle and the last row, forms in order.
   EXPECT_EQ(transitions[0].from, S::NominalRoot);
   EXPECT_EQ(transitions[0].suffix, T::Dim);
@@ -26,11 +28,44 @@ TEST(Morphotactics, TableShape) {
   EXPECT_EQ(transitions[110].suffix, T::AdvIp);
   EXPECT_EQ(transitions[110].to, S::AfterConverb);
   EXPECT_EQ(transitions[110].surfaces.back(), "yüp");
-  for (const SuffixTransition& t : transitions) {
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    const SuffixTransition& t = transitions[i];
     for (S dead : {S::AfterPerson, S::AfterConverb, S::QuestionRoot, S::AfterEvidentialCopula}) {
       EXPECT_NE(t.from, dead) << "transition " << tag(t.suffix) << " leaves " << name(dead);
     }
     EXPECT_FALSE(t.surfaces.empty());
+    for (const std::string& f : t.surfaces) {
+      // Only the added rows have unwritten forms, and only when the state
+      // they lead to takes more text.
+      if (f.empty()) {
+        EXPECT_GE(i, kCoreTransitionCount);
+        EXPECT_TRUE(t.to == S::NegativeAorist || t.to == S::Imperative) << tag(t.suffix);
+      }
+    }
+  }
+}
+
+TEST(Morphotactics, UnwrittenMorphemesNeedAFollowingSuffix) {
+  // Every state an unwritten form leads to has only written forms leaving it.
+  const TurkishMorphotactics& g = TurkishMorphotactics::shared();
+  for (S s : {S::NegativeAorist, S::Imperative}) {
+    ASSERT_FALSE(g.leaving(s).empty());
+    for (uint16_t i : g.leaving(s)) {
+      for (const std::string& f : g.table()[i].surfaces) EXPECT_FALSE(f.empty());
+    }
+  }
+}
+
+TEST(Morphotactics, FirstBytesOfForms) {
+  const TurkishMorphotactics& g = TurkishMorphotactics::shared();
+  for (uint16_t i = 0; i < g.table().size(); ++i) {
+    for (unsigned b = 0; b < 256; ++b) {
+      bool some = false;
+      for (const std::string& f : g.table()[i].surfaces) {
+        some = some || f.empty() || static_cast<unsigned char>(f[0]) == b;
+      }
+      ASSERT_EQ(g.may_start(i, static_cast<unsigned char>(b)), some) << i << " " << b;
+    }
   }
 }
 
@@ -78,6 +113,19 @@ TEST(Morphotactics, StartStates) {
   };
   for (const Case& c : cases) {
     StartState s = start_state(c.pos, c.root);
+    EXPECT_EQ(s.searches, c.searches) << c.root;
+    if (c.searches) EXPECT_EQ(s.state, c.state) << c.root;
+  }
+  EXPECT_EQ(start_state(PrimaryPos::Verb, "i").state, S::CopulaRoot);
+  // Second starts: the pronouns with paradigms of their own only.
+  Case extra[] = {
+      {PrimaryPos::Pron, "bu", true, S::PronounN},    {PrimaryPos::Pron, "o", true, S::PronounN},
+      {PrimaryPos::Pron, "şu", true, S::PronounN},    {PrimaryPos::Pron, "ben", true, S::PersonalGen},
+      {PrimaryPos::Pron, "biz", true, S::PersonalGen}, {PrimaryPos::Pron, "sen", false, S::NominalRoot},
+      {PrimaryPos::Adj, "bu", false, S::NominalRoot}, {PrimaryPos::Noun, "o", false, S::NominalRoot},
+  };
+  for (const Case& c : extra) {
+    StartState s = extra_start_state(c.pos, c.root);
     EXPECT_EQ(s.searches, c.searches) << c.root;
     if (c.searches) EXPECT_EQ(s.state, c.state) << c.root;
   }

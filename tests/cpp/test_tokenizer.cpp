@@ -134,12 +134,36 @@ TEST(Tokenizer, DatesTimesAndNumbersInOrder) {
       {"2024-05-12", {{"2024", K::Number}, {"-05", K::Number}, {"-12", K::Number}}},
       {"+90 532", {{"+90", K::Number}, {"532", K::Number}}},
       {"- + -a", {{"-", K::Punctuation}, {"+", K::Punctuation}, {"-", K::Punctuation}, {"a", K::Word}}},
-      {"1.234,56", {{"1.23", K::Time}, {"4,56", K::Number}}},
       {"12345,5", {{"12345,5", K::Number}}},
       // \d is Unicode: digits after the first may come from any script.
       {"1\u0662\u0663", {{"1\u0662\u0663", K::Number}}},
       {"\u0663", {{"\u0663", K::Symbol}}},
       {"5.", {{"5", K::Number}, {".", K::Punctuation}}},
+  });
+}
+
+// Thousands dots with a decimal comma, thousands that cannot be a clock time,
+// and ranges joined by a hyphen stay one token; everything a real date or
+// clock time reading covers keeps it (1.000.000, 2024-05-12 above).
+TEST(Tokenizer, NumbersWithThousandsAndRanges) {
+  check_cases({
+      {"1.250,50 TL", {{"1.250,50", K::Number}, {"TL", K::Word}}},
+      {"1.234,56 12.500,00 -1.000,5", {{"1.234,56", K::Number}, {"12.500,00", K::Number}, {"-1.000,5", K::Number}}},
+      {"35.666 kişi", {{"35.666", K::Number}, {"kişi", K::Word}}},
+      {"99.000.000", {{"99.000.000", K::Number}}},
+      {"%1.250,50 1.250,50%", {{"%", K::Punctuation}, {"1.250,50", K::Number}, {"1.250,50%", K::Number}}},
+      {"14.00-19.00 arası", {{"14.00-19.00", K::Time}, {"arası", K::Word}}},
+      {"09:30-17:45", {{"09:30-17:45", K::Time}}},
+      {"1990-1995 10-15 2,5-3,5", {{"1990-1995", K::Number}, {"10-15", K::Number}, {"2,5-3,5", K::Number}}},
+      // Not ranges: a third part, a sign in front, no number after the hyphen.
+      {"10-12-2024", {{"10-12-2024", K::Date}}},
+      {"-5-10", {{"-5", K::Number}, {"-10", K::Number}}},
+      {"1990- 5-", {{"1990", K::Number}, {"-", K::Punctuation}, {"5", K::Number}, {"-", K::Punctuation}}},
+      // A clock time that runs into more digits is no range of times.
+      {"14.00-19.001", {{"14.00-19", K::Date}, {".", K::Punctuation}, {"001", K::Number}}},
+      // Thousands groups must have three digits and end cleanly.
+      {"1.2345", {{"1.23", K::Time}, {"45", K::Number}}},
+      {"12.05.2024 1.250,50", {{"12.05.2024", K::Date}, {"1.250,50", K::Number}}},
   });
 }
 
