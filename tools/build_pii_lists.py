@@ -191,7 +191,8 @@ okulu koleji enstitüsü merkezi kulübü partisi meclisi mahkemesi savcılığ�
 federasyonu sendikası cumhuriyeti valiliği kaymakamlığı genel müdürlüğü ajansı gazetesi
 dergisi televizyonu radyosu sigorta sigortası teknoloji yayınları yayınevi otel oteli
 mahallesi mahalle caddesi cadde sokak sokağı bulvarı meydanı apartmanı sitesi köyü
-ilçesi ili bölgesi havalimanı limanı istasyonu
+ilçesi ili bölgesi havalimanı limanı istasyonu havaalanı terminali camii kilisesi parkı
+stadyumu köprüsü kulesi sarayı müzesi kliniği eczanesi adliyesi cezaevi barosu ödülü anadolu
 """.split()
 
 # Wordnet: roots of the health, place and medicine hierarchies (synset ids
@@ -1183,6 +1184,10 @@ melanom, karsinom, metastaz
 # Other conditions.
 alerji, reflü, endometrioz, fibroz, kistik fibroz, psoriazis, lupus, skolyoz, kardiyomiyopati,
 herni, apne, covid, kovid, pnömoni, böbrek yetmezliği, böbrek taşı, safra taşı
+# Pregnancy and fertility treatment, health data in every data-protection law.
+hamile, hamilelik, gebe, gebelik, tüp bebek, infertilite, kısırlık
+# Rhythm disorders and emergencies named by patients.
+aritmi, fibrilasyon, atriyal fibrilasyon, taşikardi, bradikardi, anafilaksi
 """
 
 
@@ -1317,7 +1322,7 @@ HEAD_EVERYDAY = {"darlık", "korku", "tutma", "kese", "zor", "dönme", "düşük
 # kisti, böbrek taşı, kalp yetmezliği, Down sendromu, idrar yolu
 # enfeksiyonu, beyin tümörü, mide ülseri, yüz felci, fıstık alerjisi,
 # Hashimoto tiroiditi).
-HEAD_SEED = "yırtık kırık çıkık kist taş yetmezlik sendrom enfeksiyon tümör ülser felç alerji tiroidit".split()
+HEAD_SEED = "yırtık kırık çıkık kist taş yetmezlik sendrom enfeksiyon tümör ülser felç alerji tiroidit bağımlılık".split()
 POSSESSIVE = re.compile(r"^(.{3,}?)(?:s?[ıiuü])$")
 
 
@@ -1463,6 +1468,10 @@ HEADERS = {
     "drug_names.txt":
         "# Drug names: DrugBank generic names (CC0) of drug-named-entity-recognition 2.0.9, "
         "spelt by Turkish rules, everyday words left out; tools/build_pii_lists.py",
+    "institution_words.txt":
+        "# Institution words: the words that end the names of institutions, companies, streets and "
+        "places (Üniversitesi, Hastanesi, Caddesi, Havalimanı), a short list written for selvo; "
+        "tools/build_pii_lists.py",
 }
 
 
@@ -1494,6 +1503,7 @@ def build_all(ev: Evidence) -> tuple[dict[str, set[str]], collections.Counter, N
         "health_terms.txt": health,
         "health_heads.txt": health_lists.heads,
         "drug_names.txt": drugs,
+        "institution_words.txt": set(INSTITUTION_WORDS),
     }
     return lists, notes, names, health_lists
 

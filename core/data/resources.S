@@ -39,6 +39,7 @@ SELVO_RESOURCE pii_non_name_words, pii/non_name_words.txt
 SELVO_RESOURCE pii_health_terms, pii/health_terms.txt
 SELVO_RESOURCE pii_drug_names, pii/drug_names.txt
 SELVO_RESOURCE pii_health_heads, pii/health_heads.txt
+SELVO_RESOURCE pii_institution_words, pii/institution_words.txt
 
 // No executable stack.
 .section .note.GNU-stack, "", @progbits

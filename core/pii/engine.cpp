@@ -9,6 +9,7 @@
 #include "normalization/asciifier.h"
 #include "phonology/alphabet.h"
 #include "pii/checksum.h"
+#include "pii/fields.h"
 #include "pii/health.h"
 #include "pii/names.h"
 #include "pii/scan.h"
@@ -79,6 +80,12 @@ constexpr DetectorStep kDetectorSteps[] = {
      }},
     {4, [](const TurkishPiiEngine& engine) { return engine.is_type_enabled(PiiType::Sifre); },
      [](const TurkishPiiEngine&, std::string_view text, std::vector<PiiEntity>& out) { detect_secrets(text, out); }},
+    // Values in labelled fields: JSON members, form and configuration
+    // lines, table columns.
+    {4, [](const TurkishPiiEngine&) { return true; },
+     [](const TurkishPiiEngine&, std::string_view text, std::vector<PiiEntity>& out) {
+       detect_labelled_fields(text, out);
+     }},
     {5,
      [](const TurkishPiiEngine& engine) {
        return engine.is_type_enabled(PiiType::Ad) || engine.is_type_enabled(PiiType::Kisi);
@@ -185,19 +192,27 @@ void detect_street_addresses(std::string_view text, std::vector<PiiEntity>& out)
     const std::string street_word =
         R"((?:Caddesi|Cadde|Cad\.|Cad|Cd\.|Cd|Sokağı|Sokak|Sok\.|Sok|Sk\.|Sk|Bulvarı|Bulvar|Blv\.|Bulv\.|)"
         R"(Meydanı|Yolu|Çıkmazı|Sitesi|Apartmanı|Apt\.|CADDES[İI]|CADDE|CAD\.|CD\.|SOKA[ĞG][Iİ]|SOKAK|SOK\.|)"
-        R"(SK\.|BULVARI|BLV\.|YOLU|S[İI]TES[İI]|APT\.))";
+        R"(SK\.|BULVARI|BLV\.|YOLU|S[İI]TES[İI]|APT\.|mevkii|Mevkii|MEVK[İI][İI]|Evleri|EVLER[İI]|Konutları))";
     const std::string street =
         "(?:(?:" + word + R"(\.?|[0-9]{1,5}(?:/[0-9]{1,3})?\.?)[ \t]+){1,4})" + street_word + word_end;
     const std::string number =
-        R"((?:No|NO|Numara|Kapı[ \t]*No|KAPI[ \t]*NO|İç[ \t]*Kapı|Daire|DAİRE|D|Kat|KAT|K|Blok|BLOK|Bina))"
-        R"([ \t]*[:.]?[ \t]*[0-9]{1,5}[A-Za-z]?(?:[ \t]*/[ \t]*[0-9A-Za-z]{1,4})?)" + word_end;
+        R"((?:(?:No|NO|Numara|Kapı[ \t]*No|KAPI[ \t]*NO|İç[ \t]*Kapı(?:[ \t]*No)?|İÇ[ \t]*KAPI(?:[ \t]*NO)?|)"
+        R"(Daire|DAİRE|D|Kat|KAT|K|Blok|BLOK|Bina))"
+        R"([ \t]*[:.]?[ \t]*[0-9]{1,5}[A-Za-z]?(?:[ \t]*/[ \t]*[0-9A-Za-z]{1,4})?)" + word_end +
+        // A block or stage of a housing estate: "C Blok", "Blok A", "4. Etap".
+        R"(|[A-Z][ \t]+(?:Blok|BLOK)|(?:Blok|BLOK)[ \t]*[:.]?[ \t]*[A-Z0-9]{1,3}|[0-9]{1,2}\.[ \t]*(?:Etap|ETAP))" +
+        word_end + ")";
     const std::string district = word + R"((?:[ \t]+)" + word + R"()?[ \t]*/[ \t]*)" + word;
     const std::string postal = R"([0-9]{5}(?![\p{N}]))";
+    // The neighbourhood, or a village, a housing estate.
     const std::string neighbourhood =
-        R"((?:Mahallesi|Mahalle|Mah\.|Mah|Mh\.|Mh|MAHALLES[İI]|MAHALLE|MAH\.|MAH|MH\.))" + word_end;
-    // The words before the neighbourhood, not the word that announces the
-    // address ("Adresim", "Teslimat").
+        R"((?:Mahallesi|Mahalle|Mah\.|Mah|Mh\.|Mh|MAHALLES[İI]|MAHALLE|MAH\.|MAH|MH\.|köyü|Köyü|KÖYÜ|)"
+        R"(Sitesi|S[İI]TES[İI]|Evleri|EVLER[İI]|Konutları|KONUTLARI))" + word_end;
+    // The words before the neighbourhood (after a district named first:
+    // "Şahinbey ilçesi, …"), not the word that announces the address
+    // ("Adresim", "Teslimat").
     const std::string lead =
+        "(?:" + word + R"([ \t]+(?:ilçesi|İlçesi|İLÇES[İI]|ili|İli)[ \t]*,?[ \t]*)?)"
         R"((?:(?!Adres|ADRES|Teslimat|TESL[İI]MAT|Fatura|FATURA|İkamet|Tebligat|Yeni\s+adres))"
         "(?:" + word + R"(|[0-9]{1,4}\.)[ \t]+){1,3})";
     const std::string part = "(?:" + street + "|" + number + "|" + district + "|" + postal + ")";
@@ -207,7 +222,8 @@ void detect_street_addresses(std::string_view text, std::vector<PiiEntity>& out)
   }());
   static constexpr std::string_view kAnchors[] = {"Mah", "MAH", "Mh", "MH", "Cad", "CAD", "Cd", "CD", "Sok",
                                                   "SOK", "Sk", "SK", "Bul", "BUL", "Blv", "BLV", "Yolu",
-                                                  "YOLU", "Meyd", "Çıkmaz", "Site", "SİTE", "Apt", "APT"};
+                                                  "YOLU", "Meyd", "Çıkmaz", "Site", "SİTE", "Apt", "APT",
+                                                  "köyü", "Köyü", "KÖYÜ", "Evleri", "EVLER", "Konut", "KONUT"};
   if (std::none_of(std::begin(kAnchors), std::end(kAnchors),
                    [&](std::string_view a) { return text.find(a) != std::string_view::npos; })) {
     return;
@@ -294,10 +310,18 @@ void TurkishPiiEngine::detect_sensitive_categories(std::string_view text, std::v
           continue;
         }
         size_t end = word_end_after(pos + term->size());
-        // A last word of one or two letters ("hepatit b") must be whole.
-        size_t space = term->rfind(' ');
-        if (end != pos + term->size() && space != std::string::npos && utf8::count(term->substr(space + 1)) <= 2) {
-          continue;
+        if (end != pos + term->size()) {
+          // A last word of one or two letters ("hepatit b") must be whole;
+          // a word that goes on after the term must be the term with an
+          // ending ("diyabetim", not "Saraç" for "sara").
+          size_t space = term->rfind(' ');
+          if (space != std::string::npos && utf8::count(term->substr(space + 1)) <= 2) continue;
+          size_t word_start = space == std::string::npos ? pos : pos + space + 1;
+          if (!is_term_with_ending(std::string_view(lower).substr(word_start, end - word_start),
+                                   space == std::string::npos ? std::string_view(*term)
+                                                              : std::string_view(*term).substr(space + 1))) {
+            continue;
+          }
         }
         found[k].emplace_back(pos, end - pos);
       }
@@ -375,7 +399,30 @@ std::vector<PiiEntity> resolve_conflicts(std::vector<PiiEntity> entities, std::s
       continue;
     }
     PiiEntity& last = kept.back();
-    if (e.confidence <= last.confidence) continue;
+    if (e.confidence <= last.confidence) {
+      // A less confident entity reaching beyond the one kept: what it found
+      // after the kept entity stays masked, as an entity of its own ("EDIN
+      // MEHMEDOVIC" found as a card holder's name behind a word the entropy
+      // scan took).
+      if (e.end > last.end) {
+        auto [from, to] = pii::trim_space_range(text.substr(last.end, e.end - last.end));
+        std::string_view rest = text.substr(last.end + from, to - from);
+        bool word = false;
+        for (size_t i = 0; i < rest.size() && !word;) {
+          char32_t c = utf8::next(rest, i);
+          word = pii::is_alphabetic(c) || (c >= U'0' && c <= U'9');
+        }
+        if (word) {
+          e.start = last.end + from;
+          e.end = last.end + to;
+          e.text = std::string(rest);
+          e.stem = e.text;
+          e.suffix.reset();
+          kept.push_back(std::move(e));
+        }
+      }
+      continue;
+    }
     if (e.start == last.start && e.end == last.end) {
       last = std::move(e);  // the same span, found with more confidence
     } else if (e.end > last.end) {

@@ -176,9 +176,10 @@ bool word_matches(const Word& w, const std::string& t, bool allow_ending) {
   auto has_ending = [&](const std::string& word, const std::string& stem) {
     return word.size() > stem.size() && word.size() - stem.size() <= 14 && word.starts_with(stem);
   };
-  if (has_ending(w.lower, t) || has_ending(w.folded, t)) return true;
   std::string soft = softened(t);
-  return !soft.empty() && (has_ending(w.lower, soft) || has_ending(w.folded, TurkishAsciifier::asciify(soft)));
+  const bool prefix = has_ending(w.lower, t) || has_ending(w.folded, t) ||
+                      (!soft.empty() && (has_ending(w.lower, soft) || has_ending(w.folded, TurkishAsciifier::asciify(soft))));
+  return prefix && is_term_with_ending(w.lower, t);
 }
 
 // Words that qualify a diagnosis before it ("akut miyokard enfarktüsü",
@@ -215,6 +216,15 @@ bool is_all_capitals(std::string_view s) {
   return true;
 }
 
+// A word that ends like the second word of a noun compound ("fıstığı",
+// "sütü", "tozu").
+bool is_possessive_compound_word(const std::string& lower) {
+  for (std::string_view e : {"sı", "si", "su", "sü", "ı", "i", "u", "ü"}) {
+    if (lower.size() > e.size() + 2 && lower.ends_with(e)) return true;
+  }
+  return false;
+}
+
 bool is_stopword(const Word& w) { return DEFAULT_STOPWORDS().contains(w.lower); }
 
 // Whether a lower-case word is an everyday word of the lexicon.
@@ -240,14 +250,20 @@ bool is_noun(const std::string& lower) {
 }
 
 // How much the words of one sentence talk about someone's health.
-// 2: the sentence names a diagnosis, treatment, doctor or dose; 1: only a
-// relative or the writer; 0: neither.
+// 3: the sentence names a diagnosis, treatment, doctor, hospital or dose;
+// 2: someone takes or lives with something; 1: only a relative or the
+// writer; 0: none of these.
 int health_sentence_level(std::string_view sentence_folded) {
   static const Regex PERSON(
       R"re(\b(?:annem[a-z]*|babam[a-z]*|esim[a-z]*|oglum[a-z]*|kizim[a-z]*|kardesim[a-z]*|dedem[a-z]*|ninem[a-z]*|cocugum[a-z]*|benim|bende|ben)\b)re");
-  static const Regex CUES(
-      R"re(\b(?:hasta[a-z]*|tan[ıi][a-z]*|tesh[ıi]s[a-z]*|tedavi[a-z]*|ilac[a-z]*|kullan(?:[ıi]yor|[ıi]yo|d[ıi]g|d[ıi]|[ıi]r|mak|maya|acag|[ıi]yorum|[ıi]yoruz)[a-z]*|basla(?:nd|d|y|yacak|mis)[a-z]*|doz[a-z]*|mg|mcg|ml|rapor[a-z]*|ameliyat[a-z]*|doktor[a-z]*|hekim[a-z]*|epikriz|alerji[a-z]*|recete[a-z]*|taburcu[a-z]*|yat[ıi]r[ıi]l[a-z]*|muzdarip|sikayet[a-z]*|gecir(?:d|iy|mis)[a-z]*|yas[ıi]yor[a-z]*|muayene[a-z]*|terapi[a-z]*|psikiyatr[a-z]*|psikolog[a-z]*|kontrol[a-z]*)\b)re");
-  if (CUES.contains(sentence_folded)) return 2;
+  // Taking or living with something: health only with a medical word or
+  // a person beside it ("AWS provider 5.40 kullanıyorum" is not).
+  static const Regex USE(
+      R"re(\b(?:kullan(?:[ıi]yor|[ıi]yo|d[ıi]g|d[ıi]|[ıi]r|mak|maya|acag|[ıi]yorum|[ıi]yoruz)[a-z]*|basla(?:nd|d|y|yacak|mis)[a-z]*|yat[ıi]r[ıi]l[a-z]*|muzdarip|sikayet[a-z]*|gecir(?:d|iy|mis)[a-z]*|yas[ıi]yor[a-z]*)\b)re");
+  static const Regex MEDICAL(
+      R"re(\b(?:hasta[a-z]*|tan[ıi][a-z]*|tesh[ıi]s[a-z]*|tedavi[a-z]*|ilac[a-z]*|doz[a-z]*|mg|mcg|ml|rapor[a-z]*|ameliyat[a-z]*|doktor[a-z]*|hekim[a-z]*|epikriz|alerji[a-z]*|recete[a-z]*|taburcu[a-z]*|muayene[a-z]*|randevu[a-z]*|terapi[a-z]*|psikiyatr[a-z]*|psikolog[a-z]*|ortoped[a-z]*|kardiyolog[a-z]*|norolog[a-z]*|dermatolog[a-z]*|jinekolog[a-z]*|urolog[a-z]*|onkolog[a-z]*|endokrinolog[a-z]*|dahiliye[a-z]*|eczac[a-z]*|eczane[a-z]*|hastane[a-z]*|klinik[a-z]*|poliklinik[a-z]*|ambulans[a-z]*)\b)re");
+  if (MEDICAL.contains(sentence_folded)) return 3;
+  if (USE.contains(sentence_folded)) return 2;
   return PERSON.contains(sentence_folded) ? 1 : 0;
 }
 
@@ -257,7 +273,12 @@ bool is_medicine_form(const Word& w) {
       "tablet", "tableti", "inhaler", "inhaleri", "surup", "şurup", "şurubu", "surubu", "sprey", "spreyi",
       "kapsul", "kapsül", "kapsülü", "kapsulu", "ampul", "ampulu", "ampulü", "igne", "iğne", "merhem",
       "merhemi", "damla", "damlası", "damlasi", "fitil", "flakon", "hap", "hapı", "hapi", "draje", "jel"};
-  return kForms.contains(w.lower);
+  if (kForms.contains(w.lower)) return true;
+  // Inflected forms: "iğnelerine", "tabletleri", "damlasını".
+  for (std::string_view f : {"iğne", "igne", "tablet", "kapsül", "kapsul", "ampul", "şurub", "surub", "damla"}) {
+    if (w.lower.starts_with(f)) return true;
+  }
+  return false;
 }
 
 bool is_dose_unit(const Word& w) {
@@ -341,6 +362,43 @@ PiiEntity health_entity(std::string_view text, size_t start, size_t end) {
 
 }  // namespace
 
+bool is_term_with_ending(std::string_view word, std::string_view term) {
+  if (word == term) return true;
+  static const TurkishMorphology morphology;
+  const std::vector<MorphParse> parses = morphology.analyze(word);
+  if (parses.empty()) {
+    // Unknown to the analyser: an ending starts with a vowel or one of the
+    // consonants endings start with, and has more than one letter unless
+    // it is a vowel ("astımı", "koahım"; not "sara" in "saraç").
+    if (word.size() <= term.size()) return false;
+    std::string_view rest = word.substr(term.size());
+    size_t i = 0;
+    const char32_t first = utf8::next(rest, i);
+    const bool vowel = is_vowel(first);
+    if (i == rest.size()) return vowel;
+    static constexpr std::u32string_view kEndingStarts = U"dtlnmsyğcçk";
+    return vowel || kEndingStarts.find(first) != std::u32string_view::npos;
+  }
+  // The analyser reads the word otherwise; that tells only when it could
+  // have read the term, i.e. when the lexicon has it as a root.
+  if (RootLexicon::shared().lookup(term).empty()) {
+    std::string_view rest = word.size() > term.size() ? word.substr(term.size()) : std::string_view();
+    if (rest.empty()) return false;
+    size_t i = 0;
+    const char32_t first = utf8::next(rest, i);
+    static constexpr std::u32string_view kEndingStarts = U"dtlnmsyğcçk";
+    return is_vowel(first) || (i < rest.size() && kEndingStarts.find(first) != std::u32string_view::npos);
+  }
+  std::string term_ascii = TurkishAsciifier::asciify(term);
+  for (const MorphParse& p : parses) {
+    if (p.root == term || p.lemma == term || TurkishAsciifier::asciify(p.root) == term_ascii) return true;
+    // The root softened before a vowel ("fıtık" → "fıtığ").
+    std::string soft = softened(std::string(term));
+    if (!soft.empty() && p.root == soft) return true;
+  }
+  return false;
+}
+
 void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) {
   const std::vector<Word> words = words_of(text);
   if (words.empty()) return;
@@ -373,13 +431,36 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
     if (k + 1 < words.size() && words[k + 1].sentence == words[k].sentence) {
       const std::string& n = words[k + 1].folded;
       if (n.starts_with("ilac") || n.starts_with("kullan") || n.starts_with("hap") || n == "iciyor" ||
-          n == "iciyorum" || n.starts_with("basla")) {
+          n == "iciyorum" || n.starts_with("basla") || n.starts_with("yazd") || n.starts_with("yazm") ||
+          n.starts_with("verd") || n.starts_with("verm") || n.starts_with("recete")) {
         return true;
       }
     }
     return false;
   };
 
+  // A diagnosis with a first-person ending: "hamileyim", "diyabetim",
+  // "astımım var".
+  auto first_person_ending = [&](const Word& w) {
+    for (std::string_view e : {"yım", "yim", "yum", "yüm", "ım", "im", "um", "üm"}) {
+      if (w.lower.size() > e.size() + 3 && w.lower.ends_with(e)) return true;
+    }
+    return false;
+  };
+  // A number right after word k, where a dose is written without its unit
+  // ("lustral 50 yazdı", "xanax 0.25 verdi").
+  auto bare_dose_after = [&](size_t k) {
+    if (k + 1 >= words.size() || words[k + 1].sentence != words[k].sentence || !words[k + 1].digits ||
+        words[k].ending_after) {
+      return false;
+    }
+    size_t j = k + 2;
+    if (j < words.size() && words[j].digits && words[j].sentence == words[k].sentence) ++j;  // "0.25"
+    if (j >= words.size() || words[j].sentence != words[k].sentence) return false;
+    const std::string& v = words[j].folded;
+    return v.starts_with("yaz") || v.starts_with("ver") || v.starts_with("kullan") || v.starts_with("iciyor") ||
+           v.starts_with("aliyor") || v.starts_with("basla");
+  };
   // A dose ("75 mg") or a form ("inhaler") after word k.
   auto dose_or_form_after = [&](size_t k) {
     if (k + 1 >= words.size() || words[k + 1].sentence != words[k].sentence || words[k].ending_after) return false;
@@ -399,9 +480,9 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
       // diagnosis or treatment.
       const bool short_term = i == last && utf8::count(w.lower) <= 3;
       if (short_term) {
-        found = !w.digits && is_all_capitals(text.substr(w.start, w.end - w.start)) && health_level(w.sentence) == 2;
+        found = !w.digits && is_all_capitals(text.substr(w.start, w.end - w.start)) && health_level(w.sentence) == 3;
       } else {
-        found = sentence_is_health(w.sentence) || dose_or_form_after(last);
+        found = sentence_is_health(w.sentence) || dose_or_form_after(last) || first_person_ending(words[last]);
       }
       // "Grip aşısı": a vaccine, not a diagnosis.
       if (last + 1 < words.size() && (words[last + 1].folded.starts_with("asi") || words[last + 1].folded == "asilari")) {
@@ -409,12 +490,15 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
       }
     } else if (i > 0 && i > last_emitted && is_generic_head(w) && words[i - 1].sentence == w.sentence &&
                !words[i - 1].digits && !words[i - 1].ending_after && !is_stopword(words[i - 1]) &&
-               (words[i - 1].capitalised || is_noun(words[i - 1].lower)) && health_level(w.sentence) == 2) {
+               (words[i - 1].capitalised || is_noun(words[i - 1].lower)) && health_level(w.sentence) >= 2) {
       // A head after a noun, as in "Crohn hastalığı" or "menisküs yırtığı",
       // where the sentence is about a diagnosis.
       first = i - 1;
       found = true;
-    } else if (w.capitalised && (dose_or_form_after(i) || (medicine_word_around(i) && sentence_is_health(w.sentence)))) {
+    } else if (!w.digits && !w.ending_after && utf8::count(w.lower) >= 4 &&
+               ((w.capitalised && (dose_or_form_after(i) || (medicine_word_around(i) && sentence_is_health(w.sentence)))) ||
+                (!w.capitalised && bare_dose_after(i) &&
+                 (health_level(w.sentence) == 3 || (w.sentence > 0 && health_level(w.sentence - 1) == 3))))) {
       // A medicine no list names, known by the dose or form after it
       // ("Klopidogrel 75 mg", "Ventolin inhaler") or by the words of taking
       // medicine around it ("Concerta kullanıyor", "reçetedeki Levotiron"),
@@ -440,10 +524,18 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
         break;
       }
     }
-    // The word before a generic head ("fıstık alerjisi", "Crohn hastalığı").
-    if (first == i && first == last && first > 0 && is_generic_head(words[last]) &&
-        words[first - 1].sentence == w.sentence && !words[first - 1].digits && !words[first - 1].ending_after &&
-        !is_stopword(words[first - 1]) && (words[first - 1].capitalised || is_noun(words[first - 1].lower))) {
+    // The word before a generic head ("fıstık alerjisi", "Crohn hastalığı"),
+    // and the one before it when the two are a compound ("yer fıstığı
+    // alerjisi", "inek sütü alerjisi").
+    auto qualifies = [&](size_t k) {
+      return words[k].sentence == w.sentence && !words[k].digits && !words[k].ending_after && !is_stopword(words[k]) &&
+             (words[k].capitalised || is_noun(words[k].lower));
+    };
+    if (first == i && first == last && first > 0 && is_generic_head(words[last]) && qualifies(first - 1)) {
+      --first;
+    }
+    if (first + 1 == last && first > 0 && is_generic_head(words[last]) && qualifies(first - 1) &&
+        is_possessive_compound_word(words[first].lower) && is_noun(words[first - 1].lower)) {
       --first;
     }
     out.push_back(health_entity(text, words[first].start, words[last].end));

@@ -23,4 +23,11 @@ namespace selvo {
 // outside.
 void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out);
 
+// Whether the lower-case word `word` is `term` with an ending ("migrenim",
+// "diyabeti"), as the analyser reads it: false for a word that starts with
+// the term but is another word ("saraç", "sarayı" are not "sara"). A word
+// the analyser does not know is taken when what follows the term is a
+// plausible ending.
+bool is_term_with_ending(std::string_view word, std::string_view term);
+
 }  // namespace selvo

@@ -97,10 +97,54 @@ const std::unordered_set<std::string>& WELL_KNOWN_GIVEN_NAMES() {
 
 }  // namespace
 
+namespace {
+
+// The surnames every engine knows, also without the word list.
+constexpr const char* kSurnames[] = {"yılmaz", "kaya", "demir", "çelik", "şahin", "yıldız", "yıldırım", "öztürk", "aydın", "özdemir", "arslan", "doğan", "kılıç", "aslan", "çetin", "kara", "koç", "kurt", "özkan", "şimşek", "polat", "özcan", "korkmaz", "çakır", "erdoğan", "yavuz", "avcı", "şen", "acar", "keskin", "yüksel", "güler", "aksoy", "güneş", "bozkurt", "aktaş", "bulut", "ünal", "özmen", "özbal", "turan", "can", "gül", "özer", "sarıkaya", "tekeli", "akın", "aydem", "bayram", "coşkun", "duran", "ergin", "göksu", "gündoğdu", "inan", "ışık", "kahraman", "kaplan", "karaca", "karagöz", "karahan", "karataş", "kocaman", "mutlu", "ocak", "orhan", "sarı", "savaş", "soylu", "taş", "tekin", "topal", "toprak", "tunç", "türker", "türkmen", "uğur", "uzun", "varol", "yalçın", "yanık", "yücel", "zorlu", "özkaya", "albayrak", "barış", "bayrak", "bilgin", "bostancı", "çavuş", "çelebi", "çiftçi", "dalgıç", "duman", "durgun", "ekici", "elmas", "engin", "ergün", "genç", "göçer", "gök", "güzel", "hasanoğlu", "ilhan", "ipek", "karabulut", "kartal", "kavuk", "koca", "mert", "mor", "nalbant", "narin", "ocakoğlu", "oflu", "okur", "pamuk", "pehlivan", "sağlam", "sezer", "sürek", "tamgör", "tanrıverdi", "tatar", "torun", "tüfekçi", "akar", "gündüz", "aydoğan", "kök", "ekinci", "bakır", "yalçınkaya", "kandemir", "dağ", "karakuş", "şentürk", "çakmak", "özbek", "güngör", "yaman", "kocabaş", "başaran"};
+
+}  // namespace
+
 const std::unordered_set<std::string>& SURNAMES() {
-  static const std::unordered_set<std::string> set = with_list(resources::pii_surnames(), {"yılmaz", "kaya", "demir", "çelik", "şahin", "yıldız", "yıldırım", "öztürk", "aydın", "özdemir", "arslan", "doğan", "kılıç", "aslan", "çetin", "kara", "koç", "kurt", "özkan", "şimşek", "polat", "özcan", "korkmaz", "çakır", "erdoğan", "yavuz", "avcı", "şen", "acar", "keskin", "yüksel", "güler", "aksoy", "güneş", "bozkurt", "aktaş", "bulut", "ünal", "özmen", "özbal", "turan", "can", "gül", "özer", "sarıkaya", "tekeli", "akın", "aydem", "bayram", "coşkun", "duran", "ergin", "göksu", "gündoğdu", "inan", "ışık", "kahraman", "kaplan", "karaca", "karagöz", "karahan", "karataş", "kocaman", "mutlu", "ocak", "orhan", "sarı", "savaş", "soylu", "taş", "tekin", "topal", "toprak", "tunç", "türker", "türkmen", "uğur", "uzun", "varol", "yalçın", "yanık", "yücel", "zorlu", "özkaya", "albayrak", "barış", "bayrak", "bilgin", "bostancı", "çavuş", "çelebi", "çiftçi", "dalgıç", "duman", "durgun", "ekici", "elmas", "engin", "ergün", "genç", "göçer", "gök", "güzel", "hasanoğlu", "ilhan", "ipek", "karabulut", "kartal", "kavuk", "koca", "mert", "mor", "nalbant", "narin", "ocakoğlu", "oflu", "okur", "pamuk", "pehlivan", "sağlam", "sezer", "sürek", "tamgör", "tanrıverdi", "tatar", "torun", "tüfekçi", "akar", "gündüz", "aydoğan", "kök", "ekinci", "bakır", "yalçınkaya", "kandemir", "dağ", "karakuş", "şentürk", "çakmak", "özbek", "güngör", "yaman", "kocabaş", "başaran"});
+  static const std::unordered_set<std::string> set = [] {
+    std::unordered_set<std::string> set = with_list(resources::pii_surnames(), {});
+    for (const char* w : kSurnames) {
+      set.insert(w);
+      set.insert(TurkishAsciifier::asciify(w));
+    }
+    return set;
+  }();
   return set;
 }
+
+const std::unordered_set<std::string>& INSTITUTION_WORDS() {
+  static const std::unordered_set<std::string> set = with_list(resources::pii_institution_words(), {});
+  return set;
+}
+
+namespace {
+
+const std::unordered_set<std::string>& WELL_KNOWN_SURNAMES() {
+  static const std::unordered_set<std::string> set = [] {
+    std::unordered_set<std::string> set;
+    for (const char* w : kSurnames) {
+      set.insert(w);
+      set.insert(TurkishAsciifier::asciify(w));
+    }
+    return set;
+  }();
+  return set;
+}
+
+// Surnames built with -oğlu ("son of") and -zade, which no list holds all
+// of ("Yamanoğlu", "Karaosmanoğlu").
+bool has_surname_ending(std::string_view lower) {
+  for (std::string_view e : {std::string_view("oğlu"), std::string_view("oglu"), std::string_view("zade")}) {
+    if (lower.size() >= e.size() + 3 && lower.ends_with(e)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 const std::unordered_set<std::string>& NON_NAME_WORDS() {
   static const std::unordered_set<std::string> set = with_list(resources::pii_non_name_words(), {});
@@ -180,7 +224,8 @@ struct CueWord {
 constexpr CueWord kCues[] = {
     {"ad soyad", Cue::Strong},     {"ad soyadi", Cue::Strong},    {"adi soyadi", Cue::Strong},
     {"isim soyisim", Cue::Strong}, {"isim soyad", Cue::Strong},   {"adim", Cue::Strong},
-    {"ismim", Cue::Strong},        {"adi", Cue::Weak},            {"ismi", Cue::Weak},
+    {"ismim", Cue::Strong},        {"adi", Cue::Strong},          {"ismi", Cue::Strong},
+    {"soyadi", Cue::Strong},       {"soyad", Cue::Strong},        {"soyadim", Cue::Strong},
     {"alici", Cue::Role},        {"gonderen", Cue::Role},     {"gonderici", Cue::Role},
     {"kiraci", Cue::Role},       {"kiracim", Cue::Role},      {"kiraya veren", Cue::Role},
     {"hat sahibi", Cue::Role},   {"hesap sahibi", Cue::Role}, {"kart sahibi", Cue::Role},
@@ -189,7 +234,9 @@ constexpr CueWord kCues[] = {
     {"sikayetci", Cue::Role},    {"teslim alan", Cue::Role},  {"refakatci", Cue::Role},
     {"sahibi", Cue::Weak},         {"ben", Cue::Weak},            {"imza", Cue::Weak},
     {"aday", Cue::Weak},           {"adayi", Cue::Weak},          {"esim", Cue::Relation},
-    {"esi", Cue::Relation},        {"oglum", Cue::Relation},      {"oglu", Cue::Relation},
+    {"esi", Cue::Relation},        {"arkadasi", Cue::Relation},   {"doktorum", Cue::Relation},
+    {"avukatim", Cue::Relation},   {"psikologum", Cue::Relation}, {"terapistim", Cue::Relation},
+    {"psikiyatristim", Cue::Relation}, {"ogretmenim", Cue::Relation}, {"hekimim", Cue::Relation},        {"oglum", Cue::Relation},      {"oglu", Cue::Relation},
     {"oglumuz", Cue::Relation},    {"kizim", Cue::Relation},      {"kizi", Cue::Relation},
     {"kizimiz", Cue::Relation},    {"annem", Cue::Relation},      {"annesi", Cue::Relation},
     {"babam", Cue::Relation},      {"babasi", Cue::Relation},     {"kardesim", Cue::Relation},
@@ -205,6 +252,13 @@ constexpr CueWord kCues[] = {
     {"amirim", Cue::Relation},     {"cocuk", Cue::Relation},      {"cocugum", Cue::Relation},
     {"cocugumuz", Cue::Relation},  {"bebegim", Cue::Relation},    {"es", Cue::Relation},
 };
+
+// Forms of address written after a name ("Ali Bey", "gamze hanım").
+bool is_address_form(std::string_view lower) {
+  static constexpr std::string_view kForms[] = {"bey",  "beye", "hanım", "hanim", "hoca", "hocam", "abi",
+                                                "abla", "amca", "teyze", "efendi", "usta", "hanımefendi"};
+  return std::find(std::begin(kForms), std::end(kForms), lower) != std::end(kForms);
+}
 
 // Tokens followed by a name when a name stands before them: "… adına",
 // "… namına".
@@ -249,6 +303,8 @@ struct NameToken {
   bool given = false, surname = false, polysemous = false, non_name = false, title = false;
   bool sentence_start = false;
   bool abbreviation = false;  // a short word in capitals ("TL", "RAM")
+  bool ascii = false;         // the stem has no letter beyond ASCII
+  bool institution = false;   // "Üniversitesi", "Havalimanı", "Caddesi"
   bool has_suffix() const { return split.apostrophe.has_value(); }
   bool name_listed() const { return given || surname || polysemous; }
 };
@@ -266,9 +322,14 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
 
   // Everything a rule asks about a token, computed once.
   std::vector<NameToken> t(n);
+  // A word written with Turkish letters is looked up as written; one typed
+  // without them ("Ayse", "Ismail") also by its diacritic-free form, so that
+  // "Şu" is not taken for "Su".
   auto listed = [&](const std::unordered_set<std::string>& set, const NameToken& x) {
-    return set.contains(x.key) || set.contains(x.folded);
+    return set.contains(x.key) || (x.ascii && set.contains(x.folded));
   };
+  const auto& institutions = INSTITUTION_WORDS();
+  const RootLexicon& lexicon = RootLexicon::shared();
   for (size_t i = 0; i < n; ++i) {
     NameToken& x = t[i];
     x.token = &tokens[i];
@@ -279,25 +340,50 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     x.folded = TurkishAsciifier::asciify(x.key);
     x.capitalised = is_capitalised(x.split.stem);
     x.letters = is_all_letters(x.split.stem);
-    if (x.letters) {
-      x.given = listed(given, x);
-      x.surname = listed(surnames, x);
-      x.polysemous = listed(polysemous, x);
-      x.non_name = listed(non_names, x);
-      // A name that is also a month or a place ("Kasım", "Ceylan") needs
-      // the same evidence as a name that is an everyday word.
-      x.polysemous = x.polysemous || (x.non_name && (x.given || x.surname));
-      // Short words in capitals are mostly abbreviations ("RAM", "ALİ"
-      // aside): they need evidence too.
-      x.abbreviation = utf8::count(x.split.stem) <= 3 && is_all_upper(x.split.stem);
-    }
-    x.title = titles.contains(title_key(tokens[i].text));
     const bool after_stop = i > 0 && (tokens[i - 1].text == "." || tokens[i - 1].text == "!" ||
                                       tokens[i - 1].text == "?" || tokens[i - 1].text == "…" ||
                                       tokens[i - 1].text == "\"" || tokens[i - 1].text == "“");
-    x.sentence_start = i == 0 || after_stop ||
-                       text.substr(tokens[i - 1].end, tokens[i].start - tokens[i - 1].end).find('\n') !=
-                           std::string_view::npos;
+    const bool sentence_start =
+        i == 0 || after_stop ||
+        text.substr(tokens[i - 1].end, tokens[i].start - tokens[i - 1].end).find('\n') != std::string_view::npos;
+    x.sentence_start = sentence_start;
+    x.ascii = std::all_of(x.split.stem.begin(), x.split.stem.end(), [](char c) { return (c & 0x80) == 0; });
+    if (x.letters) {
+      x.given = listed(given, x);
+      x.surname = listed(surnames, x) || has_surname_ending(x.key);
+      x.polysemous = listed(polysemous, x);
+      x.non_name = listed(non_names, x);
+      x.institution = institutions.contains(x.key);
+      // A name that is also a month or a place ("Kasım", "Ceylan") needs
+      // the same evidence as a name that is an everyday word; so does a
+      // name of the word lists that the lexicon knows as an everyday word
+      // ("Acil") at the start of a sentence, where its capital says nothing,
+      // unless every engine knows it as a name.
+      x.polysemous = x.polysemous || (x.non_name && (x.given || x.surname));
+      if ((x.given || x.surname) && !x.polysemous && x.capitalised && sentence_start &&
+          !WELL_KNOWN_GIVEN_NAMES().contains(x.key) && !WELL_KNOWN_SURNAMES().contains(x.key)) {
+        for (const DictionaryItem& item : lexicon.lookup(x.key)) {
+          if (item.secondary_pos != SecondaryPos::ProperNoun) x.polysemous = true;
+        }
+      }
+      // Short words in capitals are mostly abbreviations ("RAM", "TL"): they
+      // need evidence too, unless they are a given name written in a line of
+      // capitals ("ALİ EMRE YILMAZ").
+      x.abbreviation = utf8::count(x.split.stem) <= 3 && is_all_upper(x.split.stem);
+    }
+    x.title = titles.contains(title_key(tokens[i].text));
+    // A word glued to "_", "/", "@", "=" is part of an identifier, a
+    // path or an address in code or configuration ("SMTP_USER"), not a name.
+    if (i > 0 && tokens[i - 1].end == tokens[i].start) {
+      std::string_view p = tokens[i - 1].text;
+      if (p == "_" || p == "/" || p == "\\" || p == "@" || p == "=" || p == "$") x.letters = false;
+    }
+  }
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (t[i].abbreviation && t[i].given && t[i + 1].letters && is_all_upper(t[i + 1].split.stem) &&
+        utf8::count(t[i + 1].split.stem) > 1) {
+      t[i].abbreviation = false;
+    }
   }
   // Whether token a has a next token; tokens cover every character that is
   // not white space, so only white space stands between the two.
@@ -348,9 +434,10 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // is a cue word.
       if ((b + 2 < n && tokens[b + 2].text == ":") || cue_at(b + 1) != Cue::None) break;
       const bool known = next.given || next.surname;
+      if (next.institution) break;
       if (b == a) {
         if (!announced && next.non_name && !known) break;
-      } else if (!known && !t[b].given && (next.non_name || is_ordinary_word(next.key))) {
+      } else if (!known && (next.non_name || (!t[b].given && is_ordinary_word(next.key)))) {
         // (After two given names the next word is the surname, whatever
         // else it means: "Fatma Zehra Üçüncü".)
         break;
@@ -359,6 +446,10 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     }
     return b;
   };
+  // Whether the name ending at token b is the start of an institution's,
+  // street's or place's name ("Mehmet Akif Ersoy Üniversitesi", "Sabiha
+  // Gökçen Havalimanı").
+  auto before_institution = [&](size_t b) { return b + 1 < n && !t[b].has_suffix() && t[b + 1].institution; };
   // A lower-case word that a cue may take as the first word of a name: a
   // known name; after a cue weaker than "ad soyad" not one that is also an
   // everyday word.
@@ -397,7 +488,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       last = extend(k, k, cue != Cue::Weak || x.given);
       return true;
     }
-    if (cue == Cue::Weak || !lower_first(k, cue)) return false;
+    if (!lower_first(k, cue)) return false;
     first = k;
     last = k;
     while (last - first < 2 && !t[last].has_suffix() && last + 1 < n && lower_next(last + 1)) ++last;
@@ -441,14 +532,23 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       i = last + 1;
       continue;
     }
-    // A cue word: the name it announces.
+    // A cue word: the name it announces. A weak cue followed by a colon is
+    // a form's label ("Sahibi: …").
     if (Cue cue = cue_at(i); cue != Cue::None) {
+      if (cue == Cue::Weak && i + 1 < n && tokens[i + 1].text == ":") cue = Cue::Strong;
       size_t a = 0, b = 0;
       if (after_cue(i, cue, a, b)) {
         emit(a, b);
         i = b + 1;
         continue;
       }
+    }
+    // A known given name in lower case before a form of address
+    // ("serdar bey", "gamze hanım").
+    if (!x.capitalised && x.letters && x.given && !x.has_suffix() && i + 1 < n && is_address_form(t[i + 1].key)) {
+      emit(i, i);
+      i += 2;
+      continue;
     }
     if (!x.capitalised || !x.letters || x.abbreviation) {
       ++i;
@@ -475,7 +575,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // A given name, with the capitalised word after it unless that word
       // is a known non-name.
       size_t last = extend(i, i, false);
-      emit(i, last);
+      if (!before_institution(last)) emit(i, last);
       i = last + 1;
       continue;
     }
@@ -483,7 +583,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // Another capitalised word before a surname: the two are a name.
       if (name_shaped(i + 1) && adjacent(i) && !x.has_suffix() && t[i + 1].surname && !x.non_name) {
         size_t last = extend(i, i + 1, false);
-        emit(i, last);
+        if (!before_institution(last)) emit(i, last);
         i = last + 1;
         continue;
       }
@@ -506,6 +606,10 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     if (i + 1 < n && !x.has_suffix() && adjacent(i) && is_capitalised(tokens[i + 1].text)) {
       if (t[i + 1].letters && (t[i + 1].surname || t[i + 1].given)) {
         size_t last = extend(i, i + 1, false);
+        if (before_institution(last)) {
+          i = last + 1;
+          continue;
+        }
         emit(i, last);
         i = last + 1;
         continue;

@@ -26,6 +26,10 @@ const std::unordered_set<std::string>& SURNAMES();
 // Capitalised words that are not person names (places, institutions,
 // months, weekdays): a name does not extend over them.
 const std::unordered_set<std::string>& NON_NAME_WORDS();
+// Words that end the names of institutions, streets and places
+// ("Üniversitesi", "Havalimanı", "Caddesi"): a name right before one is
+// part of that name, not a person.
+const std::unordered_set<std::string>& INSTITUTION_WORDS();
 
 // Step 5 of the pipeline: "AD" entities at 0.95. A polysemous name with no
 // title, surname or capitalised neighbour is confirmed only by the

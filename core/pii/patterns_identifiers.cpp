@@ -34,6 +34,14 @@ bool port_post_check(const PatternInput&, std::string_view span, RuleHit&) {
   return value >= 1 && value <= 65535;
 }
 
+// The loopback, "any" and broadcast addresses identify no machine of
+// anyone's: 127.x.x.x, 0.0.0.0, 255.255.255.255.
+bool is_local_address(std::string_view ip) {
+  return ip.starts_with("127.") || ip == "0.0.0.0" || ip == "255.255.255.255";
+}
+
+bool ip_post_check(const PatternInput&, std::string_view span, RuleHit&) { return !is_local_address(span); }
+
 // The second form of the port rule, a colon and digits, is a port only
 // after a host ("localhost:8080", "10.0.0.5:22", "db.example.com:5432") or
 // near the word "port"; a clock time ("09:30"), a ratio or an address field
@@ -49,15 +57,21 @@ bool port_match_check(const PatternInput& in, std::string_view match, RuleHit&) 
   };
   while (host > 0 && host_char(t[host - 1])) --host;
   std::string_view before = t.substr(host, colon - host);
+  // A port of the local machine identifies nobody.
+  if (is_local_address(before) || pii::unicode_lower(before) == "localhost") return false;
   if (before.find('.') != std::string_view::npos || before.ends_with("]")) {
     // A dotted host, unless it is a number such as "14.00" (a time).
     return before.find_first_not_of("0123456789.") != std::string_view::npos ||
            std::count(before.begin(), before.end(), '.') == 3;
   }
-  std::string lower = pii::unicode_lower(before);
-  if (lower == "localhost") return true;
   std::string context = pii::unicode_lower(t.substr(host >= 24 ? host - 24 : 0, colon - (host >= 24 ? host - 24 : 0)));
   return context.find("port") != std::string::npos;
+}
+
+bool international_phone_check(const PatternInput&, std::string_view span, RuleHit&) {
+  size_t digits = 0;
+  for (char c : span) digits += (c >= '0' && c <= '9') ? 1 : 0;
+  return digits >= 8 && digits <= 15;
 }
 
 bool ssn_post_check(const PatternInput&, std::string_view span, RuleHit&) { return validate_ssn(span); }
@@ -116,7 +130,7 @@ std::vector<PatternRule> identifier_pattern_rules() {
                &email_post_check});
   r.push_back({6, "IPV4_REGEX",
                R"re(\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\b)re",
-               {.digit = true, .text_has = {"."}}, whole("IP_ADRES"), PiiType::IpAdres, 0.95f});
+               {.digit = true, .text_has = {"."}}, whole("IP_ADRES"), PiiType::IpAdres, 0.95f, &ip_post_check});
   r.push_back({7, "PORT_REGEX",
                R"re((?i)\b(\d{1,5})\s*(?:nolu\s+|numaralı\s+)?port(?:u|unda|undan|una)?\b|:([0-9]{2,5})\b)re",
                {.digit = true, .lower_has = {"port"}, .text_has = {":"}}, {{1, "PORT"}, {2, "PORT"}},
@@ -145,7 +159,7 @@ std::vector<PatternRule> identifier_pattern_rules() {
                R"re((?i)\b(?:verg[iİıI]\s*(?:k[iİıI]ml[iİıI]k)?\s*no(?:su)?|vkn)[\s:]*([0-9]{10})\b)re",
                {.digit = true, .lower_has = {"vergi", "vkn"}}, group(1, "VERGI_NO"), PiiType::Tckn, 0.98f});
   r.push_back({18, "CREDENTIALS_REGEX",
-               R"re((?i)\b(?:[şs][iı]fre(?:m|mi|si|niz|n)?|parola(?:m|mı|sı|si)?|pin(?:\s*kodu)?|kullan[ıi]c[ıi]\s+[şs][iı]fresi)[:\s]*([A-Za-z0-9!@#$%^&*()_+=\-]{4,32})\b)re",
+               R"re((?i)\b(?:[şs][iı]fre(?:m|mi|si|niz|n)?|parola(?:m|mı|sı|si)?|pin(?:\s*kodu)?|kullan[ıi]c[ıi]\s+[şs][iı]fresi)[:\s]+([A-Za-z0-9!@#$%^&*()_+=\-]{4,32})\b)re",
                {.lower_has = {"şifre", "sifre", "parola", "pin"}}, group(1, "SIFRE"), PiiType::Sifre, 0.95f,
                &credentials_post_check});
   r.push_back({19, "SALARY_REGEX",
@@ -217,10 +231,15 @@ std::vector<PatternRule> identifier_pattern_rules() {
                               "police", "sicil", "dosya", "başvuru", "basvuru", "hasta", "protokol"}},
                group(1, "HESAP_NO"), PiiType::HesapNo, 0.95f});
   // 59: a passport number of any country after the word "pasaport"
-  // ("pasaport numaram P13378185").
+  // ("pasaport numaram P13378185", "pasaportu 75 4812396").
   r.push_back({59, "PASSPORT_CUE_REGEX",
-               R"re((?i)\bpasaport(?:un|unun)?\s*(?:no(?:su|m)?|numaras[ıi]|numaram|numaras[ıi]n[ıi])?\s*[:#]?\s*([A-Z]{1,2}[0-9]{6,9})\b)re",
+               R"re((?i)\bpasaport(?:u|um|un|unun)?\s*(?:no(?:su|m)?|numaras[ıi]|numaram|numaras[ıi]n[ıi])?\s*[:#]?\s*([A-Z]{1,2}\s?[0-9]{6,9}|[0-9]{2}\s?[0-9]{7})\b)re",
                {.digit = true, .lower_has = {"pasaport"}}, group(1, "PASAPORT"), PiiType::Pasaport, 0.95f});
+  // 60: a phone number with a country code other than Turkey's, in any
+  // grouping ("+7 916 482-31-07", "+234 803 417 2290"); 8 to 15 digits.
+  r.push_back({60, "INTERNATIONAL_PHONE_REGEX",
+               R"re((?<![\w+])\+[1-9][0-9]{0,2}(?:[\s.-]?\(?[0-9]{1,4}\)?)(?:[\s.-]?[0-9]{2,4}){2,5}\b)re",
+               {.digit = true, .text_has = {"+"}}, whole("TEL"), PiiType::Tel, 0.95f, &international_phone_check});
   return r;
 }
 

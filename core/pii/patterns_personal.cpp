@@ -50,12 +50,12 @@ bool private_date_context(const PatternInput& in, std::string_view match, RuleHi
 // the minimum wage ("asgari ücret net 17.002 TL olarak açıklandı") is not.
 bool salary_context(const PatternInput& in, std::string_view match, RuleHit&) {
   static const Regex PAY_BEFORE(
-      R"re((?i)(?:maa[şs](?:[ıi]m?|[ıi]m[ıi]z|[ıi]n)?|gelir(?:im|i|imiz)|kazanc(?:[ıi]m|[ıi])|[üu]cret(?:im|imiz)|beklenti(?:si|m|miz)|hakedi[şs](?:im|i))\b(?:[^.!?\n]|(?<=[0-9])\.(?=[0-9])){0,30}$)re");
+      R"re((?i)(?:maa[şsŞS](?:[ıiIİ]m?|[ıiIİ]m[ıiIİ]z|[ıiIİ]n)?|gel[iİ]r(?:[iİ]m|[iİ]|[iİ]m[iİ]z)?|kazanc(?:[ıiIİ]m|[ıiIİ])|[üuÜU]cret(?:[iİ]m|[iİ]m[iİ]z)|beklent[iİ](?:s[iİ]|m|m[iİ]z)|hakedi[şsŞS](?:[iİ]m|[iİ])|emekli\s+maa[şsŞS]\w*|elime)\b(?:[^.!?\n]|(?<=[0-9])\.(?=[0-9])){0,30}$)re");
   static const Regex NET_BEFORE(R"re((?i)\b(?:net|br[üu]t|ayl[ıi]k|ayda)\s*$)re");
   // The minimum wage is a public figure, not anybody's pay.
   static const Regex MINIMUM_WAGE(R"re((?i)asgari\s+[üu]cret\w*\s*(?:net\s+|br[üu]t\s+)?$)re");
   static const Regex PAID_AFTER(
-      R"re((?i)^\s*(?:net\s+|br[üu]t\s+)?(?:al[ıi]yor|kazan[ıi]yor|yat[ıi]yor|yatt[ıi]|yatm[ıi][şs]|yatmas[ıi]|yatacak|maa[şs]|istiyorum|talep\s+ediyorum))re");
+      R"re((?i)^\s*(?:net\s+|br[üu]t\s+)?(?:al[ıi]yor|kazan[ıi]yor|yat[ıi]yor|yatt[ıi]|yatm[ıi][şs]|yatmas[ıi]|yatacak|maa[şs]|istiyorum|talep\s+ediyorum|ge[çc]iyor|ele\s+ge[çc]))re");
   static const Regex PAY_WORD(R"re((?i)\b(?:maa[şs]|zam|bordro|brüt|brut)\w*)re");
   static const Regex WORK_WORD(R"re((?i)\b(?:maa[şs]|zam|bordro|[çc]al[ıi][şs][ıi]yor|i[şs]veren|i[şs]\s+teklifi|pozisyon|kariyer|uzman[ıi]?\s+olarak)\w*)re");
   const std::string_view t = in.text;
@@ -177,12 +177,17 @@ std::vector<PatternRule> personal_pattern_rules() {
                R"re((?i)\bdo[ğgĞG]um\s+(?:tar[iİıI]h|g[üuÜU]n)[^\s.!?]*\s+[^\d\s.!?][^.!?\n]{0,60}?\b((?:0[1-9]|[12][0-9]|3[01]|[1-9])[./-](?:0[1-9]|1[0-2]|[1-9])[./-](?:19[0-9][0-9]|20[0-2][0-9])|(?:[0-3]?[0-9])\s+(?:ocak|şubat|subat|mart|nisan|mayıs|mayis|haziran|temmuz|ağustos|agustos|eylül|eylul|ekim|kasım|kasim|aralık|aralik)\s+(?:19[0-9][0-9]|20[0-2][0-9]))\b)re",
                {.digit = true, .lower_has = {"doğum", "dogum"}}, group(1, "DOGUM_TARIHI"), PiiType::DogumTarihi,
                0.95f});
+  // 61: an age written in words ("kırk iki yaşında").
+  r.push_back({61, "AGE_WORDS_REGEX",
+               R"re((?i)\b((?:on|yirmi|otuz|k[ıi]rk|elli|altm[ıi][şs]|yetmi[şs]|seksen|doksan)(?:\s+(?:bir|iki|[üu][çc]|d[öo]rt|be[şs]|alt[ıi]|yedi|sekiz|dokuz))?|bir|iki|[üu][çc]|d[öo]rt|be[şs]|alt[ıi]|yedi|sekiz|dokuz)\s+ya[şs][ıi]nda(?:y[ıi]m|d[ıi]r|yd[ıi]|k[ıi])?\b)re",
+               {.lower_has = {"yaş", "yas"}}, group(1, "YAS"), PiiType::Yas, 0.9f});
   // 57: a salary: an amount in lira with what marks it as someone's pay
   // around it (see salary_context).
   r.push_back({57, "SALARY_CONTEXT_REGEX",
-               R"re((?i)\b(?:[0-9]{1,3}(?:\.[0-9]{3})+(?:,[0-9]{1,2})?|[0-9]+(?:,[0-9]{1,2})?)(?:\s*bin)?\s*(?:tl|try|lira|₺)(?![\p{L}\p{N}]))re",
+               R"re((?i)\b(?:[0-9]{1,3}(?:\.[0-9]{3})+(?:,[0-9]{1,2})?|[0-9]+(?:,[0-9]{1,2})?)(?:(?:\s*bin)?\s*(?:tl|try|lira|₺)|\s*bin)(?![\p{L}\p{N}]))re",
                {.digit = true,
-                .lower_has = {"maaş", "maas", "gelir", "kazan", "ücret", "ucret", "beklenti", "net", "brüt", "brut",
+                .lower_has = {"maaş", "maas", "gelir", "kazan", "ücret", "ucret", "beklenti", "net", "brüt", "brut", "elime",
+                              "geçiyor", "geciyor",
                               "zam", "bordro", "yatı", "yatt", "yatm", "yati"}},
                whole("MAAS"), PiiType::Maas, 0.9f, nullptr, false, &salary_context});
   return r;

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "morphology/analyzer.h"
 #include "morphology/stopwords.h"
 #include "pii/text.h"
 #include "util/regex.h"
@@ -253,7 +254,7 @@ Span without_ending(std::string_view text, Span span) {
 bool is_structured_word(std::string_view v) {
   auto separator = [](char32_t c) {
     return c == U'-' || c == U'_' || c == U'.' || c == U':' || c == U'=' || c == U'/' || c == U'+' ||
-           c == U'\u2013' || c == U'\u2014' || c == U'#' || c == U',';
+           c == U'\u2013' || c == U'\u2014' || c == U'#' || c == U',' || c == U'"' || c == U'\'';
   };
   auto plain = [](std::string_view part) {
     if (part.empty()) return true;
@@ -285,12 +286,49 @@ bool is_structured_word(std::string_view v) {
   return plain(v.substr(part_start));
 }
 
+// A value that stands for a secret kept elsewhere, or hides one: an
+// environment or template reference ("${DB_PASSWORD}", "${{ secrets.X }}",
+// "{{ pass }}", "$PASSWORD", "<şifre>") or a mask ("****", "xxxx").
+bool is_reference_or_mask(std::string_view v) {
+  if (v.starts_with("${") || v.starts_with("$(") || v.starts_with("{{") || v.starts_with("%(") ||
+      (v.starts_with("<") && v.ends_with(">"))) {
+    return true;
+  }
+  if (v.size() > 1 && v[0] == '$' && std::all_of(v.begin() + 1, v.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+      })) {
+    return true;
+  }
+  return std::all_of(v.begin(), v.end(), [](char c) { return c == '*'; }) ||
+         std::all_of(v.begin(), v.end(), [](char c) { return c == 'x' || c == 'X'; });
+}
+
 // A lower-case word that carries a sentence on rather than naming a value:
 // a stopword or one of the words that follow "şifre" in instructions.
 bool is_sentence_word(std::string_view v) {
   for (size_t i = 0; i < v.size();) {
     char32_t c = utf8::next(v, i);
     if (!pii::is_alphabetic(c) || u_isupper(static_cast<UChar32>(c))) return false;
+  }
+  // A word of the language with an ending, or one that is no noun or
+  // adjective ("şöyle", "şifresini", "gelince"): the sentence goes on. A
+  // bare noun ("papatya") may well be a password.
+  {
+    static const TurkishMorphology morphology;
+    const std::vector<MorphParse> parses = morphology.analyze(v);
+    if (!parses.empty()) {
+      bool bare_noun = false;
+      for (const MorphParse& p : parses) {
+        if (p.primary_pos != PrimaryPos::Noun && p.primary_pos != PrimaryPos::Adj) continue;
+        bool bare = true;
+        for (size_t k = 1; k < p.morpheme_tags.size(); ++k) {
+          const std::string& tag = p.morpheme_tags[k];
+          if (tag != "A3sg" && tag != "Pnon" && tag != "Nom") bare = false;
+        }
+        bare_noun = bare_noun || bare;
+      }
+      if (!bare_noun) return true;
+    }
   }
   static const std::unordered_set<std::string> kWords = {
       "veya", "ile", "için", "icin", "gibi", "olarak", "nedir", "nasıl", "nasil", "değil", "degil", "yoksa",
@@ -311,7 +349,7 @@ void detect_high_entropy_words(std::string_view text, std::vector<PiiEntity>& ou
       "eyJ",     "SG."};
   auto visit = [&](size_t start, size_t end) {
     Span span = strip_chars(text, Span{start, end}, ",.:;?");
-    if (is_placeholder_like(without_ending(text, span).of(text))) return;
+    if (is_placeholder_like(without_ending(text, span).of(text)) || is_reference_or_mask(span.of(text))) return;
     // Quotes and brackets around a word are not part of it, nor is a
     // Turkish ending after an apostrophe ("12:30'da", "config.yaml'da").
     span = strip_enclosing(text, span);
@@ -448,7 +486,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
 
   // 1. Passwords and codes announced in words.
   static const Regex CONTEXTUAL_SECRET_REGEX(
-      R"re((?ix) \b(?: [şsŞS][iİıI]fre(?:m|m[iİıI]|s[iİıI]|n[iİıI]z)? | parola(?:m|s[ıiIİ])? | p[iİıI]n(?:[iİıI]m|s[iİıI]|_kodu|\s+kodu)? | kullan[ıiIİ]c[ıiIİ]\s*ş[iİıI]fres[iİıI] | (?:sms\s+)?do[ğgĞG]rulama\s+kodu(?:m|nu)? | onay\s+kodu(?:m|nu)? | tek\s+kullan[ıiIİ]ml[ıiIİ]k\s+ş[iİıI]fre(?:m)? | ge[çcÇC][iİıI]c[iİıI]\s+ş[iİıI]fre(?:m)? | mob[iİıI]l\s+onay\s+p[iİıI]n(?:[iİıI]m)? | otp(?:\s*kodu(?:m)?)? | 2fa(?:\s*kodu(?:m)?)? | g[iİıI]zl[iİıI]\s*anahtar(?:[ıiIİ]m)? | ap[iİıI]\s*(?:anahtar[ıiIİ]|key) | secret\s*key | access\s*token | bearer\s*token ) \b [:\s=]+ ([^\s,;:]{4,64}))re");
+      R"re((?ix) \b(?: [şsŞS][iİıI]fre(?:m|m[iİıI]|s[iİıI]|n[iİıI]z)? | parola(?:m|s[ıiIİ])? | p[iİıI]n(?:[iİıI]m|s[iİıI]|_kodu|\s+kodu)? | kullan[ıiIİ]c[ıiIİ]\s*ş[iİıI]fres[iİıI] | (?:sms\s+)?do[ğgĞG]rulama\s+kodu(?:m|nu|nuz|n[uU]z|muz)? | onay\s+kodu(?:m|nu|nuz|muz)? | tek\s+kullan[ıiIİ]ml[ıiIİ]k\s+kod(?:u|unuz)? | tek\s+kullan[ıiIİ]ml[ıiIİ]k\s+ş[iİıI]fre(?:m)? | ge[çcÇC][iİıI]c[iİıI]\s+ş[iİıI]fre(?:m)? | mob[iİıI]l\s+onay\s+p[iİıI]n(?:[iİıI]m)? | otp(?:\s*kodu(?:m)?)? | 2fa(?:\s*kodu(?:m)?)? | g[iİıI]zl[iİıI]\s*anahtar(?:[ıiIİ]m)? | ap[iİıI]\s*(?:anahtar[ıiIİ]|key) | secret\s*key | access\s*token | bearer\s*token ) \b [:\s=]+ ([^\s,;:]{4,64}))re");
   static constexpr std::string_view kContextWords[] = {"şifre", "sifre", "parola", "pin", "kodu",
                                                        "anahtar", "token", "key", "otp", "2fa"};
   if (contains_any(lower, kContextWords)) {
@@ -461,7 +499,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
       if (span.size() <= 3) return;
       // A lower-case word of the sentence after the cue ("şifre veya SMS
       // kodu", "şifre ile giriş") is no password.
-      if (is_sentence_word(span.of(text))) return;
+      if (is_sentence_word(span.of(text)) || is_reference_or_mask(span.of(text))) return;
       append(out, text, span, 0.98f);
     });
   }
@@ -541,6 +579,7 @@ void detect_secrets(std::string_view text, std::vector<PiiEntity>& out) {
       std::string folded;
       for (char c : v) folded.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c);
       if (folded == "false" || folded == "true" || folded == "none" || folded == "null") return;
+      if (is_reference_or_mask(v)) return;
       append(out, text, span, 1.0f);
     });
   }

@@ -55,3 +55,5 @@ SELVO_EMBEDDED_RESOURCE(pii_drug_names)
 // Nouns that name a diagnosis after another word ("bel fıtığı", "Crohn
 // hastalığı"): a word list, also built by tools/build_pii_lists.py.
 SELVO_EMBEDDED_RESOURCE(pii_health_heads)
+// Words that end the names of institutions, streets and places.
+SELVO_EMBEDDED_RESOURCE(pii_institution_words)

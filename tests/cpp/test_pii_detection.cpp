@@ -87,7 +87,9 @@ TEST(PiiPatternRules, EdgeCases) {
       // a clock time or an address field is not.
       {"saat 10:30 gibi", {}},
       {"No:14 D:12 Kat:3", {}},
-      {"sunucu localhost:8080 ve db.ornek.com:5432", {{"PORT", "8080"}, {"PORT", "5432"}}},
+      {"sunucu db.ornek.com:5432 ve 10.0.0.5:22", {{"PORT", "5432"}, {"PORT", "22"}, {"IP_ADRES", "10.0.0.5"}}},
+      // The local machine identifies nobody.
+      {"localhost:8080, 127.0.0.1:5432 ve 0.0.0.0:443", {}},
       {"oran :0 ve :70000", {}},
       {"vkn: 1111111111", {{"VERGI_NO", "1111111111"}}},
       {"şifre sifirlama yaptım", {}},
