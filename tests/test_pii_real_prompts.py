@@ -50,6 +50,19 @@ def masked_text(text):
         # Health data.
         ("Babam koah hastası, geçen ay da Klopidogrel 75 mg başlandı.", ["koah", "Klopidogrel"]),
         ("Kızım astım tanısıyla Ventolin inhaler kullanıyor.", ["astım", "Ventolin"]),
+        ("31 yaşındayım ve 20 haftalık hamileyim.", ["31", "hamile"]),
+        ("Eşimin inek sütü alerjisi var, doktor söyledi.", ["inek sütü alerjisi"]),
+        ("nöroloğum bana depakin 500 yazdı", ["depakin"]),
+        # Values in labelled fields: JSON, configuration lines, tables, forms.
+        ('{"kartSahibi": "Melis Aydoğdu", "cvv": "417", "skt": "08/28"}', ["Melis Aydoğdu", "417", "08/28"]),
+        ("MAIL_USER=destek@ornek.com.tr\nMAIL_PASS=brki tusq lmne opaz\n", ["brki tusq lmne opaz"]),
+        ("ad;soyad;tckn;maas\nBerfin;Aktepe;10000000146;45200\nSemih;Oral;10000000146;38100", ["Berfin", "Aktepe", "Semih", "Oral", "45200", "38100"]),
+        ("SOYADI: KARAGÜLLE\nADI: NAZLI ÇİÇEK", ["KARAGÜLLE", "NAZLI ÇİÇEK"]),
+        # Numbers and ages in other shapes.
+        ("Annesinin numarası +49 171 3329 415, babasınınki +7 903 551-22-18.", ["+49 171 3329 415", "+7 903 551-22-18"]),
+        ("Dedem seksen dört yaşında, ben elime 41 bin geçiyor diye yazdım.", ["seksen dört", "41 bin"]),
+        ("ik'daki selin hanım formu istedi, doktorum hakan bey de onayladı", ["selin", "hakan"]),
+        ("Kayınpederim Mustafa Karaosmanoğlu yarın gelecek.", ["Mustafa Karaosmanoğlu"]),
     ],
 )
 def test_values_do_not_reach_the_model(text, values):
@@ -73,6 +86,12 @@ def test_values_do_not_reach_the_model(text, values):
         "Ramazan'da oruç tutarken dikkat edilmesi gerekenler neler?",
         "Aylık akdi faiz %4,42 ise 10.000 TL borç ne kadar faiz doğurur?",
         "Stok kodu NVR-2024-118, sürüm 3.11.7, paket pandas==2.2.1.",
+        "Sunucu 0.0.0.0:443 dinliyor, yerelde localhost:8080 ve 127.0.0.1:5432 açık.",
+        "Burdur Mehmet Akif Ersoy Üniversitesi ile Sabiha Gökçen Havalimanı arası ne kadar?",
+        "compose dosyasında POSTGRES_PASSWORD: ${POSTGRES_PASSWORD} yazıyor, secret olarak tutuyorum.",
+        "Terraform 1.7.5 ve AWS provider 5.40 kullanıyorum.",
+        "SMTP_USER=${SMTP_USER} ve SMTP_PASS=${SMTP_PASS} ortamdan geliyor.",
+        "Acil durumda 112 aranır; Grip aşısı için aile hekimine gidilir.",
     ],
 )
 def test_ordinary_text_stays_visible(text):

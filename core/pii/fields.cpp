@@ -82,9 +82,29 @@ const std::unordered_map<std::string, FieldKind>& field_keys() {
 
 std::optional<FieldKind> kind_of(std::string_view key) {
   const auto& keys = field_keys();
-  auto it = keys.find(key_form(key));
-  if (it == keys.end()) return std::nullopt;
-  return it->second;
+  const std::string form = key_form(key);
+  if (auto it = keys.find(form); it != keys.end()) return it->second;
+  // Names built around the word: "MAIL_PASS", "db_password", "githubToken",
+  // "musteriIban", "yedekTelefon".
+  struct Ending {
+    std::string_view end;
+    FieldKind kind;
+  };
+  static constexpr Ending kEndings[] = {
+      {"password", {PiiType::Sifre, "SIFRE"}}, {"passwd", {PiiType::Sifre, "SIFRE"}},
+      {"pass", {PiiType::Sifre, "SIFRE"}},     {"pwd", {PiiType::Sifre, "SIFRE"}},
+      {"secret", {PiiType::Sifre, "SIFRE"}},   {"token", {PiiType::Sifre, "SIFRE"}},
+      {"apikey", {PiiType::Sifre, "SIFRE"}},   {"sifre", {PiiType::Sifre, "SIFRE"}},
+      {"sifresi", {PiiType::Sifre, "SIFRE"}},  {"parola", {PiiType::Sifre, "SIFRE"}},
+      {"iban", {PiiType::Iban, "IBAN"}},       {"tckn", {PiiType::Tckn, "TCKN"}},
+      {"email", {PiiType::Email, "EMAIL"}},    {"eposta", {PiiType::Email, "EMAIL"}},
+      {"phone", {PiiType::Tel, "TEL"}},        {"telefon", {PiiType::Tel, "TEL"}},
+      {"telefonu", {PiiType::Tel, "TEL"}},
+  };
+  for (const Ending& e : kEndings) {
+    if (form.size() > e.end.size() && form.ends_with(e.end)) return e.kind;
+  }
+  return std::nullopt;
 }
 
 size_t count_if_chars(std::string_view v, bool (*pred)(char32_t)) {
