@@ -524,6 +524,51 @@ class FakerNames:
     tr_surnames: set[str]
     en_given: set[str]
     en_surnames: set[str]
+    other_given: set[str]  # FOREIGN_LOCALES, added after the classifier has learnt from the rest
+    other_surnames: set[str]
+
+
+# Names of the people most likely to write or be written about in Turkish
+# prompts besides Turks: neighbours, residents and visitors (Azerbaijan,
+# Central Asia, the Caucasus, Russia and Ukraine, the Balkans, Nigeria,
+# Western Europe). Their Faker tables are taken whole; names in Cyrillic or
+# Georgian letters are written in Latin letters as Turkish texts write them.
+FOREIGN_LOCALES = ("az_AZ", "uz_UZ", "ka_GE", "ru_RU", "uk_UA", "bg_BG", "mk_MK", "hr_HR", "sl_SI", "ro_RO",
+                   "pl_PL", "cs_CZ", "sk_SK", "hu_HU", "de_DE", "nl_NL", "fr_FR", "es_ES", "it_IT", "pt_PT",
+                   "en_GB", "en_NG", "ig_NG", "yo_NG", "ha_NG")
+# Cyrillic and Georgian letters in Latin ones (a common romanisation; ş, ç
+# and j where Turkish writes them).
+ROMANISE = {
+    **dict(zip("абвгдеёжзийклмнопрстуфхцчшщъыьэюяіїєґ",
+               ["a", "b", "v", "g", "d", "e", "yo", "j", "z", "i", "y", "k", "l", "m", "n", "o", "p", "r", "s",
+                "t", "u", "f", "h", "ts", "ç", "ş", "şç", "", "ı", "", "e", "yu", "ya", "i", "yi", "ye", "g"])),
+    **dict(zip("აბგდევზთიკლმნოპჟრსტუფქღყშჩცძწჭხჯჰ",
+               ["a", "b", "g", "d", "e", "v", "z", "t", "i", "k", "l", "m", "n", "o", "p", "j", "r", "s", "t",
+                "u", "p", "k", "ğ", "k", "ş", "ç", "ts", "dz", "ts", "ç", "h", "c", "h"])),
+}
+
+
+def romanise(name: str) -> str:
+    return "".join(ROMANISE.get(c, c) for c in name.lower())
+
+
+def foreign_names(person: Path) -> tuple[set[str], set[str]]:
+    given: set[str] = set()
+    surnames: set[str] = set()
+    for locale in FOREIGN_LOCALES:
+        tables = provider_tables(person / locale / "__init__.py")
+        for attr, names in sorted(tables.items()):
+            if attr.startswith("first_names"):
+                target = given
+            elif attr.startswith("last_names"):
+                target = surnames
+            else:
+                continue
+            for n in names:
+                w = turkish_lower(romanise(n)) if any("\u0400" <= c <= "\u10ff" for c in n) else turkish_lower(n)
+                if len(w) >= 3 and w.isalpha():
+                    target.add(w)
+    return given, surnames
 
 
 def read_faker(site: Path) -> FakerNames:
@@ -540,11 +585,14 @@ def read_faker(site: Path) -> FakerNames:
         return lower_all(name for name, _ in ranked[:n])
 
     en_given = top(en["first_names_male"], EN_TOP_GIVEN) | top(en["first_names_female"], EN_TOP_GIVEN)
+    other_given, other_surnames = foreign_names(person)
     return FakerNames(
         tr_given=lower_all(tr["first_names_male"]) | lower_all(tr["first_names_female"]),
         tr_surnames=lower_all(tr["last_names"]),
         en_given=en_given,
         en_surnames=top(en["last_names"], EN_TOP_SURNAMES),
+        other_given=other_given,
+        other_surnames=other_surnames,
     )
 
 
@@ -764,7 +812,8 @@ def build_names(ev: Evidence) -> NameLists:
     surnames: set[str] = set()
     evidenced: set[str] = set()  # names with corpus person uses
 
-    faker_all = ev.faker.tr_given | ev.faker.tr_surnames | ev.faker.en_given | ev.faker.en_surnames
+    faker_all = ev.faker.tr_given | ev.faker.tr_surnames | ev.faker.en_given | ev.faker.en_surnames \
+        | ev.faker.other_given | ev.faker.other_surnames
     # 1. The annotated corpus.
     outside = ev.faker.tr_given | ev.faker.tr_surnames | ev.faker.en_given \
         | ev.faker.en_surnames | {x for x, fl in ev.dictionary.items() if "IS_OA" in fl}
@@ -853,6 +902,21 @@ def build_names(ev: Evidence) -> NameLists:
         if post["surname"] >= CLASSIFIER_MIN_ROLE:
             surnames.add(w)
             notes[f"dictionary ({kind}): classified surname"] += 1
+
+    # 4. Names of other countries' people (FOREIGN_LOCALES), not used to
+    # train the classifier above, under the same place test as Faker's
+    # other tables, and only where they are no Turkish word (Lozan,
+    # Instagram and ordinary words of the dictionary stay out).
+    for table, target in ((ev.faker.other_given, given), (ev.faker.other_surnames, surnames)):
+        for w in sorted(table):
+            if w in given or w in surnames:
+                continue
+            u = ev.use(w)
+            if not faker_ok(w) or w in ev.dictionary or u.nonperson_cap > u.person or u.lower > 0:
+                notes["foreign names: dropped as a word, place or organisation"] += 1
+                continue
+            target.add(w)
+            notes["foreign names: added"] += 1
 
     # Seeds never become surnames (Sakarya, Kasım), nor given names unless
     # the corpus has them as names (Eylül and Nisan are months first).
