@@ -131,6 +131,21 @@ def test_load_dictionary_file_errors(core, tmp_path):
     assert m.analyze("qorbax")[0]["formatted"] == "[qorbax:Noun] qorbax:Noun+A3sg+Nom"
 
 
+def test_path_with_a_nul_character_is_refused_like_open_does(core, tmp_path):
+    # The C library would read the path only up to the NUL and load the file
+    # named by its first part.
+    real = tmp_path / "roots.txt"
+    real.write_text("zorbuk zorbuk Noun\n", encoding="utf-8")
+    m = core.Morphology()
+    for path in (str(real) + "\x00.ignored", "\x00", str(real) + "\x00"):
+        with pytest.raises(ValueError) as info:
+            open(path)  # noqa: SIM115 - the reference behaviour
+        with pytest.raises(ValueError) as ours:
+            m.load_dictionary_file(path)
+        assert str(ours.value) == str(info.value) == "embedded null byte"
+    assert m.analyze("zorbuk") == []  # nothing was loaded
+
+
 # --- generation ------------------------------------------------------------
 
 
