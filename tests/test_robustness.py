@@ -14,6 +14,13 @@ FUNCTIONS = [
     if not name.startswith("_") and callable(getattr(_core, name)) and not isinstance(getattr(_core, name), type)
 ]
 
+class EndlessClaim(list):
+    """A list whose __len__ claims sys.maxsize items."""
+
+    def __len__(self):
+        return sys.maxsize
+
+
 ODD_VALUES = [
     None,
     b"bytes",
@@ -34,6 +41,9 @@ ODD_VALUES = [
     "İ̇ı\u0307" * 10,
     "٣٤٥ ١٢",
     "\u200b\u200d\ufeff",
+    EndlessClaim(["a", "b"]),
+    EndlessClaim([1.0, 2.0]),
+    EndlessClaim([(1, 0.5)]),
 ]
 CLEAN = (TypeError, ValueError, OverflowError, UnicodeEncodeError)
 
@@ -104,13 +114,6 @@ def test_long_input_through_classes(call):
         call(_core)
     except CLEAN:
         pass
-
-
-class EndlessClaim(list):
-    """A list whose __len__ claims sys.maxsize items."""
-
-    def __len__(self):
-        return sys.maxsize
 
 
 @pytest.mark.parametrize(
