@@ -57,6 +57,26 @@ def test_offsets_are_characters_over_multibyte_text(core):
     assert chunks[1].start_index == 9  # not its byte offset, 15
 
 
+@pytest.mark.parametrize(
+    "text",
+    [
+        "Merhaba dünya. Son cümle  \n\t",
+        "Tek cümle ve ardında boşluk\u3000\u00a0 ",
+        "İlk.  İkinci!  \n",
+        "  Başta boşluk. Sonda da  ",
+    ],
+)
+@pytest.mark.parametrize("chunk_size", [1, 512])
+def test_chunk_text_is_the_text_between_its_offsets(core, text, chunk_size):
+    chunks = core.chunk_sentences(text, chunk_size=chunk_size)
+    assert chunks
+    for chunk in chunks:
+        assert text[chunk.start_index : chunk.end_index] == chunk.text
+        assert chunk.text == chunk.text.strip()  # white space after the last sentence is in no chunk
+        assert chunk.text.startswith(chunk.sentences[0]) and chunk.text.endswith(chunk.sentences[-1])
+    assert chunks[-1].end_index == len(text.rstrip())
+
+
 def test_overlap_repeats_trailing_sentences(core):
     sentence = "Bu cümle tam olarak birkaç kelimeden oluşuyor."
     n = max(1, len(core.tokenize_embedding_text(sentence)))

@@ -1,6 +1,7 @@
 """The selvo command-line tool."""
 
 import json
+import os
 import subprocess
 import sys
 
@@ -58,3 +59,76 @@ def test_errors_are_reported_not_raised(capsys):
     assert main(["number", str(2**63)]) == 1
     result = run("frobnicate")
     assert result.returncode == 2 and "invalid choice" in result.stderr
+
+
+class TestVaultFile:
+    """``mask --vault FILE`` replaces the file in one step: the new vault is
+    written beside it, flushed to the disk and renamed over it, so a failure
+    at any point leaves the previous vault as it was."""
+
+    def mask(self, vault, *args):
+        return main(["mask", "--vault", str(vault), *args])
+
+    def test_written_and_nothing_left_beside_it(self, tmp_path, capsys):
+        vault = tmp_path / "vault.json"
+        assert self.mask(vault, "ali@ornek.com") == 0
+        assert capsys.readouterr().out == "{{EMAIL_1}}\n"
+        assert json.loads(vault.read_text(encoding="utf-8"))
+        assert [p.name for p in tmp_path.iterdir()] == ["vault.json"]
+        assert vault.stat().st_mode & 0o777 == 0o600  # a new vault is private to its owner
+
+    @pytest.mark.parametrize("failing", ["write", "fsync", "replace"])
+    def test_failed_write_keeps_the_old_vault(self, tmp_path, capsys, monkeypatch, failing):
+        vault = tmp_path / "vault.json"
+        assert self.mask(vault, "ali@ornek.com") == 0
+        old = vault.read_bytes()
+        capsys.readouterr()
+
+        def disk_full(*args, **kwargs):
+            raise OSError(28, "No space left on device")
+
+        if failing == "write":
+            # Fails after part of the text has reached the temporary file.
+            real_fdopen = open
+
+            class HalfWritten:
+                def __init__(self, f):
+                    self.f = f
+
+                def __enter__(self):
+                    return self
+
+                def __exit__(self, *exc):
+                    self.f.close()
+
+                def write(self, text):
+                    self.f.write(text[: len(text) // 2])
+                    self.f.flush()
+                    disk_full()
+
+                def __getattr__(self, name):
+                    return getattr(self.f, name)
+
+            def fake_open(file, *args, **kwargs):
+                f = real_fdopen(file, *args, **kwargs)
+                return HalfWritten(f) if isinstance(file, int) else f
+
+            monkeypatch.setattr("builtins.open", fake_open)
+        else:
+            monkeypatch.setattr(os, failing, disk_full)
+
+        assert self.mask(vault, "--append", "veli@ornek.com") == 1
+        assert "No space left on device" in capsys.readouterr().err
+        assert vault.read_bytes() == old
+        assert [p.name for p in tmp_path.iterdir()] == ["vault.json"]  # the temporary file is gone
+
+    def test_permissions_and_links_are_kept(self, tmp_path):
+        target = tmp_path / "real.json"
+        target.write_text("{}", encoding="utf-8")
+        os.chmod(target, 0o640)
+        link = tmp_path / "vault.json"
+        link.symlink_to(target)
+        assert self.mask(link, "ali@ornek.com") == 0
+        assert link.is_symlink()  # written through the link, as before
+        assert "ali@ornek.com" in target.read_text(encoding="utf-8")
+        assert target.stat().st_mode & 0o777 == 0o640

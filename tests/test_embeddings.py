@@ -75,8 +75,8 @@ def test_similarity_ranks_paraphrases_above_unrelated_text(core):
     "a,b,expected",
     [
         ([1, 0], [0, 1], 0.0),
-        ([1, 2, 3], [1, 2], 5 / (math.sqrt(14) * math.sqrt(5))),
-        ([1, 1], [], 0.0),
+        ([1, 2, 3], [3, 2, 1], 10 / 14),
+        ([], [], 0.0),
         ([0, 0], [1, 2], 0.0),
         ([2.0, 0.0], [-3.0, 0.0], -1.0),
     ],
@@ -84,6 +84,20 @@ def test_similarity_ranks_paraphrases_above_unrelated_text(core):
 def test_similarity_vectors(core, a, b, expected):
     assert core.similarity_vectors(a, b) == pytest.approx(expected, abs=1e-6)
     assert core.Embeddings.similarity_vectors(a, b) == pytest.approx(expected, abs=1e-6)
+
+
+@pytest.mark.parametrize(
+    "a,b",
+    [([1, 2, 3], [1, 2]), ([1, 1], []), ([], [0.5]), ([0.0] * 256, [0.0] * 255)],
+)
+def test_similarity_vectors_of_different_lengths_are_refused(core, a, b):
+    # A cosine over the shared positions would compare unrelated dimensions.
+    message = f"^vectors must have the same length, got {len(a)} and {len(b)}$"
+    for fn in (core.similarity_vectors, core.Embeddings.similarity_vectors):
+        with pytest.raises(ValueError, match=message):
+            fn(a, b)
+        with pytest.raises(ValueError):
+            fn(b, a)
 
 
 def test_batches_match_single_calls(core):

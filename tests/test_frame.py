@@ -248,6 +248,105 @@ class TestArgumentConversion:
         assert core.currency_to_words(2, None) == core.currency_to_words(2) == "iki lira"
 
 
+class LongClaim(list):
+    """A list that claims to be endless."""
+
+    def __len__(self):
+        return sys.maxsize
+
+
+class BrokenLength(list):
+    def __len__(self):
+        raise RuntimeError("no length")
+
+
+class Shrinking:
+    """Claims five items but has only the first two by the time it is read."""
+
+    def __init__(self, items):
+        self.items = list(items)
+
+    def __len__(self):
+        return 5
+
+    def __getitem__(self, i):
+        if i >= 2:
+            raise IndexError(i)
+        return self.items[i]
+
+
+class Unsized:
+    """A sequence by __getitem__ alone, without __len__."""
+
+    def __init__(self, items):
+        self.items = list(items)
+
+    def __getitem__(self, i):
+        return self.items[i]
+
+
+class LyingTuple(tuple):
+    def __len__(self):
+        return 10**9
+
+
+# Each kind of sequence that lies about its length, and what it really holds.
+LYING_SEQUENCES = [
+    ("long claim", lambda items: LongClaim(items), 2),
+    ("broken length", lambda items: BrokenLength(items), 2),
+    ("shrinking", lambda items: Shrinking(items), 2),
+    ("unsized", lambda items: Unsized(items), 2),
+    ("lying tuple", lambda items: LyingTuple(items), 2),
+    ("empty long claim", lambda items: LongClaim(), 0),
+]
+
+
+class TestSequenceArguments:
+    """A sequence is read by iterating it: its __len__ is a claim that sizes
+    nothing, so a lying length gives the real items, never an internal fault."""
+
+    @pytest.mark.parametrize("kind,make,count", LYING_SEQUENCES, ids=[k for k, _, _ in LYING_SEQUENCES])
+    def test_every_list_kind_reads_the_real_items(self, tf, kind, make, count):
+        assert tf.echo_texts(make(["a", "ğ"])) == ["a", "ğ"][:count]
+        assert tf.echo_floats(make([1.5, 2])) == [1.5, 2.0][:count]
+        assert tf.echo_pairs(make([(1, 0.5), (2, 1.0)])) == [(1, 0.5), (2, 1.0)][:count]
+        # The two items of a pair are read the same way.
+        if count == 2:
+            assert tf.echo_pairs([make([3, 0.25])]) == [(3, 0.25)]
+        else:
+            with pytest.raises(TypeError, match="expected a sequence of 2 items, got 0$"):
+                tf.echo_pairs([make([3, 0.25])])
+
+    def test_errors_while_reading_pass_through(self, tf):
+        class Failing(list):
+            def __iter__(self):
+                yield "a"
+                raise ZeroDivisionError("while reading")
+
+        with pytest.raises(ZeroDivisionError, match="while reading"):
+            tf.echo_texts(Failing())
+        with pytest.raises(TypeError, match=r"^argument 'texts': item 1: expected str, got int$"):
+            tf.echo_texts(LongClaim(["a", 1]))
+
+    @pytest.mark.parametrize(
+        "value",
+        [iter(["a"]), (t for t in ["a"]), {"a"}, {"a": 1}, "ab", b"ab"],
+        ids=["iterator", "generator", "set", "dict", "str", "bytes"],
+    )
+    def test_non_sequences_are_refused(self, tf, value):
+        with pytest.raises(TypeError, match=r"^argument 'texts': "):
+            tf.echo_texts(value)
+
+    def test_tuples_and_subclasses(self, tf):
+        assert tf.echo_texts(("a", "b")) == ["a", "b"]
+        assert tf.echo_floats((1, 2.5)) == [1.0, 2.5]
+
+        class Tagged(list):
+            pass
+
+        assert tf.echo_texts(Tagged(["x"])) == ["x"]
+
+
 class TestErrorMapping:
     def test_domain_error_is_value_error(self, tf):
         with pytest.raises(ValueError, match="^bad phrase$"):
@@ -441,6 +540,38 @@ class TestModuleInitialisation:
         )
         assert result.returncode == 0, result.stderr
         assert result.stdout.strip() == "same"
+
+    def test_sub_interpreter_first_leaves_the_main_interpreter_free(self):
+        # A server that imports selvo in a sub-interpreter before the main
+        # interpreter does (mod_wsgi's default) must not lock the main one out.
+        result = run_python(
+            """
+            try:
+                import _xxsubinterpreters as interpreters
+            except ImportError:
+                print("SKIP")
+                raise SystemExit
+            for attempt in range(2):
+                interp = interpreters.create()
+                try:
+                    interpreters.run_string(interp, "import selvo")
+                except interpreters.RunFailedError as exc:
+                    print("sub:", exc)
+                else:
+                    print("sub: imported")
+                interpreters.destroy(interp)
+            import selvo
+            print("main:", selvo.number_to_words(7), selvo.Morphology().generate("ev", ["Loc"]))
+            """
+        )
+        assert result.returncode == 0, result.stderr
+        if result.stdout.strip() == "SKIP":
+            pytest.skip("this Python cannot create sub-interpreters from Python code")
+        lines = result.stdout.strip().splitlines()
+        assert len(lines) == 3, result.stdout
+        for line in lines[:2]:
+            assert line.startswith("sub: ") and "ImportError" in line and "sub-interpreter" in line, line
+        assert lines[2] == "main: yedi evde"
 
     def test_sub_interpreter_gets_import_error(self):
         result = run_python(

@@ -3,6 +3,7 @@ CompoundDecomposer, stem, is_stopword and remove_stopwords."""
 
 import math
 import struct
+import time
 
 import pytest
 
@@ -164,6 +165,21 @@ def test_load_dictionary_file_errors(core, tmp_path):
     assert m.analyze("qorbax")[0]["formatted"] == "[qorbax:Noun] qorbax:Noun+A3sg+Nom"
 
 
+def test_path_with_a_nul_character_is_refused_like_open_does(core, tmp_path):
+    # The C library would read the path only up to the NUL and load the file
+    # named by its first part.
+    real = tmp_path / "roots.txt"
+    real.write_text("zorbuk zorbuk Noun\n", encoding="utf-8")
+    m = core.Morphology()
+    for path in (str(real) + "\x00.ignored", "\x00", str(real) + "\x00"):
+        with pytest.raises(ValueError) as info:
+            open(path)  # noqa: SIM115 - the reference behaviour
+        with pytest.raises(ValueError) as ours:
+            m.load_dictionary_file(path)
+        assert str(ours.value) == str(info.value) == "embedded null byte"
+    assert m.analyze("zorbuk") == []  # nothing was loaded
+
+
 # --- generation ------------------------------------------------------------
 
 
@@ -229,6 +245,24 @@ def test_disambiguate(core):
     assert d.disambiguate(["güzel", "ev"])[0]["primary_pos"] == "Adj"
     with pytest.raises(TypeError):
         d.disambiguate("Ali geldi")
+
+
+def test_long_run_of_adjectives_is_read_once(core):
+    # The following-noun bonus looks past adjectives; each token used to walk
+    # the whole run after it, so 40,000 adjectives took over two minutes.
+    d = core.Disambiguator()
+    run = ["yeni"] * 40_000
+    for tail in (["ev"], ["ve"]):
+        started = time.perf_counter()
+        result = d.disambiguate(run + tail)
+        assert time.perf_counter() - started < 10
+        assert len(result) == len(run) + 1
+        # Token by token as in a short run: the noun at the end gives every
+        # adjective before it the bonus; a conjunction gives it to none.
+        short = d.disambiguate(["yeni"] * 6 + tail)
+        assert [r["primary_pos"] for r in result[-7:]] == [r["primary_pos"] for r in short]
+        assert [r["primary_pos"] for r in result[:6]] == [r["primary_pos"] for r in short[:6]]
+    assert {r["primary_pos"] for r in d.disambiguate(run + ["ev"])[:-1]} == {"Adj"}
 
 
 # --- stemming, stopwords, compounds -----------------------------------------

@@ -1,5 +1,7 @@
 """Diacritic restoration, informal text and the spell checker."""
 
+import time
+
 import pytest
 
 from selvo import _core
@@ -142,6 +144,31 @@ class TestSpellChecker:
 
     def test_long_word_has_no_suggestions(self, checker):
         assert checker.suggest("a" * 10_000) == []
+
+    @pytest.mark.parametrize(
+        "word",
+        [
+            "ktapz",
+            "ç" * 700,
+            # Every letter in a long run, in reverse alphabetical order: the
+            # letters of almost every word are in the wrong order here.
+            "".join(c * 3000 for c in reversed("abcçdefgğhıijklmnoöprsştuüvyz")),
+        ],
+        ids=["short", "long", "long-reversed-runs"],
+    )
+    def test_huge_max_distance_is_cheap_and_changes_nothing(self, checker, word):
+        # No distance to a vocabulary word exceeds the longer word's length,
+        # so any larger max_distance must give exactly the same result.
+        enough = len(word.encode()) + 200
+        started = time.perf_counter()
+        huge = checker.suggest(word, max_distance=2**64 - 1)
+        assert time.perf_counter() - started < 5  # over a minute for the last word before
+        assert huge == checker.suggest(word, max_distance=enough)
+        assert len(huge) == 5
+        distances = [s["distance"] for s in huge]
+        assert distances == sorted(distances)
+        # Asking for more keeps the first ones: the ranking is a prefix.
+        assert checker.suggest(word, max_distance=2**64 - 1, max_suggestions=200)[:5] == huge
 
 
 def test_cli(capsys):

@@ -3,6 +3,8 @@
 import math
 
 import pytest
+from hypothesis import example, given, settings
+from hypothesis import strategies as st
 
 from selvo import _core
 
@@ -84,6 +86,10 @@ def test_currency_saturates():
         ("bin milyon", 1_001_000),
         ("SIFIR", 0),
         ("  on\u00a0beş\t", 15),
+        ("eksi on beş", -15),
+        ("EKSİ bin", -1000),
+        ("bir katrilyon", 10**15),
+        ("dokuz kentilyon", 9 * 10**18),
     ],
 )
 def test_words_to_number(text, n):
@@ -97,6 +103,12 @@ def test_words_to_number(text, n):
         ("   ", "Empty input"),
         ("iki elma", "Unrecognized number word: elma"),
         ("iki ELMA", "Unrecognized number word: ELMA"),
+        ("beş eksi", "Misplaced number word: eksi"),
+        ("eksi", "Number word expected after: eksi"),
+        ("on kentilyon", "Number out of range: on kentilyon"),
+        # One below the most negative value ("… sekiz yüz sekiz" + 1), quoted by its first 50 characters.
+        (_core.number_to_words(-(2**63)).removesuffix("sekiz") + "dokuz",
+         "Number out of range: eksi dokuz kentilyon iki yüz yirmi üç katrilyon üç…"),
     ],
 )
 def test_words_to_number_errors(text, message):
@@ -110,6 +122,33 @@ def test_words_to_number_overflow_is_an_error():
         _core.words_to_number("yüz " * 10)
 
 
-@pytest.mark.parametrize("n", [0, 7, 19, 305, 2024, 10**6 + 1, 999_999_999_999_999])
-def test_round_trip(n):
+@settings(max_examples=3000)
+@given(st.integers(min_value=-(2**63), max_value=2**63 - 1))
+@example(-(2**63))
+@example(2**63 - 1)
+@example(-1)
+@example(0)
+@example(10**18)
+@example(-(10**15))
+def test_every_spelled_number_reads_back(n):
     assert _core.words_to_number(_core.number_to_words(n)) == n
+
+
+@given(st.integers(min_value=0, max_value=18), st.integers(min_value=1, max_value=9), st.booleans())
+def test_round_trip_at_every_scale(exponent, digit, negative):
+    n = digit * 10**exponent * (-1 if negative else 1)
+    assert _core.words_to_number(_core.number_to_words(n)) == n
+
+
+@pytest.mark.parametrize(
+    "text,quoted",
+    [
+        ("x" * 10_000_000, "x" * 50 + "…"),
+        ("bir " + "ğ" * 60, "ğ" * 50 + "…"),  # cut at characters, not bytes
+        ("ğ" * 50, "ğ" * 50),  # exactly 50: nothing cut
+    ],
+)
+def test_error_message_quotes_at_most_fifty_characters(text, quoted):
+    with pytest.raises(ValueError) as info:
+        _core.words_to_number(text)
+    assert str(info.value) == "Unrecognized number word: " + quoted

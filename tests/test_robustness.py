@@ -2,6 +2,7 @@
 Python exception, never a crash or a hang."""
 
 import inspect
+import sys
 
 import pytest
 
@@ -12,6 +13,13 @@ FUNCTIONS = [
     for name in vars(_core)
     if not name.startswith("_") and callable(getattr(_core, name)) and not isinstance(getattr(_core, name), type)
 ]
+
+class EndlessClaim(list):
+    """A list whose __len__ claims sys.maxsize items."""
+
+    def __len__(self):
+        return sys.maxsize
+
 
 ODD_VALUES = [
     None,
@@ -33,6 +41,9 @@ ODD_VALUES = [
     "İ̇ı\u0307" * 10,
     "٣٤٥ ١٢",
     "\u200b\u200d\ufeff",
+    EndlessClaim(["a", "b"]),
+    EndlessClaim([1.0, 2.0]),
+    EndlessClaim([(1, 0.5)]),
 ]
 CLEAN = (TypeError, ValueError, OverflowError, UnicodeEncodeError)
 
@@ -103,3 +114,23 @@ def test_long_input_through_classes(call):
         call(_core)
     except CLEAN:
         pass
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda c, seq: c.remove_stopwords(seq(["ve", "kitap"])),
+        lambda c, seq: c.embed_batch(seq(["kedi", "köpek"])),
+        lambda c, seq: c.embed_batch_packed_1bit(seq(["kedi", "köpek"])),
+        lambda c, seq: c.embed_batch_packed_2bit(seq(["kedi", "köpek"])),
+        lambda c, seq: c.Disambiguator().disambiguate(seq(["Ali", "geldi", "."])),
+        lambda c, seq: c.Morphology().generate("kitap", seq(["A3pl", "P3sg"])),
+        lambda c, seq: c.TurkishPiiEngine(disabled_types=seq(["EMAIL"])).is_type_enabled("EMAIL"),
+        lambda c, seq: [[ch.to_dict() for ch in cs] for cs in c.SentenceChunker().chunk_batch(seq(["Bir. İki."]))],
+        lambda c, seq: c.similarity_vectors(seq([1.0, 2.0]), seq([2.0, 1.0])),
+    ],
+    ids=["remove_stopwords", "embed_batch", "embed_batch_packed_1bit", "embed_batch_packed_2bit", "disambiguate",
+         "generate", "pii-disabled-types", "chunk_batch", "similarity_vectors"],
+)
+def test_lying_length_gives_the_result_of_the_real_items(call):
+    assert call(_core, EndlessClaim) == call(_core, list)

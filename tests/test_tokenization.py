@@ -3,6 +3,8 @@
 import json
 
 import pytest
+from hypothesis import given, settings
+from hypothesis import strategies as st
 
 from selvo import _core
 from selvo.cli import main
@@ -62,3 +64,40 @@ def test_cli_tokens_and_sentences(capsys):
         {"text": "Gördü!", "start": 7, "end": 15},
         {"text": "Yendi mi?", "start": 16, "end": 25},
     ]
+
+
+# Pieces of text with the marks that end sentences, closing quotes and white
+# space of several kinds, so that every way a sentence can end is drawn.
+SPACES = " \t\n\u00a0\u3000\u2028"
+PIECES = ["Ali", "geldi", "3", "2024", "10.30", "Dr.", "çay", "İş", ".", ".", "!", "?", "…", "”", "»", ")",
+          "\"", "'", "“", "x@y.co", "http://a.b/c.", "😀", " ", " ", "\n", "\t", "\u00a0", "\u3000", "\u2028"]
+
+
+@settings(max_examples=500)
+@given(st.lists(st.sampled_from(PIECES), max_size=30))
+def test_sentence_text_is_the_input_between_its_offsets(pieces):
+    text = "".join(pieces)
+    raw = text.encode("utf-8")
+    outside, last_end = [], 0
+    for sentence, start, end in _core._sentences(text):
+        assert raw[start:end].decode("utf-8") == sentence
+        assert sentence and sentence == sentence.strip(SPACES)
+        assert start >= last_end
+        outside.append(raw[last_end:start])
+        last_end = end
+    outside.append(raw[last_end:])
+    # Only white space lies between and after the sentences.
+    assert b"".join(outside).decode("utf-8").strip(SPACES) == ""
+
+
+@pytest.mark.parametrize(
+    "text,sentences",
+    [
+        ("Merhaba   \n ", [("Merhaba", 0, 7)]),
+        ("  Merhaba\u3000", [("Merhaba", 2, 9)]),
+        ("Bir. İki üç \u00a0", [("Bir.", 0, 4), ("İki üç", 5, 14)]),  # byte offsets
+        ("Geldi.  ", [("Geldi.", 0, 6)]),
+    ],
+)
+def test_last_sentence_ends_at_its_last_character(text, sentences):
+    assert _core._sentences(text) == sentences

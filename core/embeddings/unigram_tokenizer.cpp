@@ -29,12 +29,20 @@ bool is_ascii(std::string_view s) {
   return true;
 }
 
-// NFKC of UTF-8 text (ill-formed bytes become U+FFFD).
-std::string nfkc(std::string_view text) {
-  if (is_ascii(text)) return std::string(text);  // ASCII is its own NFKC form
+const UNormalizer2* nfkc_normalizer() {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* norm = unorm2_getNFKCInstance(&status);
   SELVO_ASSERT(U_SUCCESS(status), "ICU has no NFKC data");
+  return norm;
+}
+
+// NFKC of a piece of at most kNfkcPiece bytes, whose lengths fit ICU's
+// int32_t: its UTF-16 form, the normal form (a character expands to at most
+// 18 UTF-16 units) and that form's UTF-8 (at most 3 bytes a unit).
+std::string nfkc_piece(std::string_view text) {
+  if (is_ascii(text)) return std::string(text);  // ASCII is its own NFKC form
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* norm = nfkc_normalizer();
 
   std::u16string wide(text.size() + 1, u'\0');
   int32_t wide_len = 0;
@@ -71,12 +79,50 @@ std::string nfkc(std::string_view text) {
   return out;
 }
 
+// Where to end a piece of s that starts at `at` and may reach `limit`:
+// before the last well-formed character of the piece that has a
+// normalization boundary before it, whose normal form therefore does not
+// depend on anything before it, so the pieces normalize as the whole text
+// would. Failing that (a run of tens of megabytes of combining marks), before
+// the last well-formed character, and failing that, at the last character
+// boundary. A well-formed character found backwards starts a character in
+// forward decoding too.
+size_t nfkc_piece_end(std::string_view s, size_t at, size_t limit) {
+  const UNormalizer2* norm = nfkc_normalizer();
+  size_t well_formed_start = 0;
+  for (size_t i = limit; i > at;) {
+    const auto c = static_cast<UChar32>(utf8::prev(s, i));
+    if (i == at || c == 0xFFFD) continue;
+    if (unorm2_hasBoundaryBefore(norm, c)) return i;
+    if (well_formed_start == 0) well_formed_start = i;
+  }
+  if (well_formed_start != 0) return well_formed_start;
+  size_t end = at;
+  for (size_t i = at; i < limit;) {
+    utf8::next(s, i);
+    if (i <= limit) end = i;
+  }
+  return end;
+}
+
 bool is_space(char32_t c) {
   if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
   return u_isUWhiteSpace(static_cast<UChar32>(c));
 }
 
 }  // namespace
+
+std::string nfkc(std::string_view text, size_t piece) {
+  if (text.size() <= piece) return nfkc_piece(text);
+  piece = std::max(piece, 2 * utf8::kMaxCharBytes);  // every piece holds a whole character
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.size() - at <= piece ? text.size() : nfkc_piece_end(text, at, at + piece);
+    out += nfkc_piece(text.substr(at, end - at));
+    at = end;
+  }
+  return out;
+}
 
 LoadResult<UnigramTokenizer, TokenizerError> UnigramTokenizer::from_json_bytes(std::string_view bytes) {
   if (!utf8::is_valid(bytes)) return invalid("non-utf8 tokenizer json");

@@ -21,6 +21,14 @@
 
 namespace selvo {
 
+// NFKC of UTF-8 text (ill-formed bytes become U+FFFD), as the tokenizer
+// normalizes it. ICU takes int32_t lengths, so a longer text is normalized in
+// pieces of at most `piece` bytes, each cut before a character whose normal
+// form does not depend on what precedes it; the result is that of the whole
+// text. (The parameter lets tests use small pieces.)
+inline constexpr size_t kNfkcPiece = size_t{1} << 24;
+std::string nfkc(std::string_view text, size_t piece = kNfkcPiece);
+
 struct VocabEntry {
   std::string piece;  // UTF-8
   double score = 0;   // log probability; higher is more likely

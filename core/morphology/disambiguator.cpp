@@ -104,6 +104,23 @@ std::vector<MorphParse> MorphologicalDisambiguator::disambiguate(const std::vect
   analyses.reserve(n);
   for (const std::string& t : tokens) analyses.push_back(morphology_.analyze_or_guess(t));
 
+  // noun_ahead[j]: whether the scan for a following noun that starts at
+  // token j ends at a common noun. The scan skips tokens with an adjective
+  // reading and stops at the first other token, or at one without analyses
+  // or with a bare function reading (no noun then). Filled from the end, so
+  // a long run of adjectives is walked once, not once per token before it.
+  std::vector<char> noun_ahead(n + 1, 0);
+  for (size_t j = n; j-- > 0;) {
+    const std::vector<MorphParse>& next = analyses[j];
+    if (next.empty() || any_bare_function_reading(next)) continue;
+    bool adjective = false, noun = false;
+    for (const MorphParse& q : next) {
+      adjective = adjective || q.pos == PrimaryPos::Adj;
+      noun = noun || is_common_noun_reading(q);
+    }
+    noun_ahead[j] = adjective ? noun_ahead[j + 1] : noun;
+  }
+
   std::vector<MorphParse> chosen;
   chosen.reserve(n);
   for (size_t i = 0; i < n; ++i) {
@@ -141,22 +158,12 @@ std::vector<MorphParse> MorphologicalDisambiguator::disambiguate(const std::vect
         if (counted == 1 || (counted > 1 && apostrophe)) value += 5.0f;
       }
       // Following noun.
-      for (size_t j = i + 1; j < n; ++j) {
-        const std::vector<MorphParse>& next = analyses[j];
-        if (next.empty() || any_bare_function_reading(next)) break;
-        bool adjective = false;
-        for (const MorphParse& q : next) adjective = adjective || q.pos == PrimaryPos::Adj;
-        if (adjective) continue;
-        bool noun = false;
-        for (const MorphParse& q : next) noun = noun || is_common_noun_reading(q);
-        if (noun) {
-          if (c.pos == PrimaryPos::Det) {
-            value += 2.1f;
-          } else if (c.pos == PrimaryPos::Adj) {
-            value += 2.0f;
-          }
+      if (noun_ahead[i + 1]) {
+        if (c.pos == PrimaryPos::Det) {
+          value += 2.1f;
+        } else if (c.pos == PrimaryPos::Adj) {
+          value += 2.0f;
         }
-        break;
       }
       // Previous choice.
       if (i > 0) {

@@ -454,6 +454,8 @@ void RootLexicon::load_from_str(std::string_view text) {
 }
 
 Result<void> RootLexicon::load_from_file(const std::string& path) {
+  // fopen would read the path only up to the first NUL and open another file.
+  if (path.find('\0') != std::string::npos) return Error::domain("embedded null byte");
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) {
     int err = errno;

@@ -197,8 +197,9 @@ class RootLexicon {
   // malformed lines are skipped.
   void load_from_str(std::string_view text);
 
-  // Reads the file line by line into load_from_str. A file that cannot be
-  // opened is an Io error and changes nothing; a read error or a line that
+  // Reads the file line by line into load_from_str. A path holding a NUL
+  // byte is a Domain error ("embedded null byte", as Python's open says); a
+  // file that cannot be opened is an Io error and changes nothing; a read error or a line that
   // is not valid UTF-8 stops the load with an Io error, keeping the entries
   // of the lines before it.
   Result<void> load_from_file(const std::string& path);

@@ -23,20 +23,21 @@ constexpr std::array<std::string_view, 7> SCALES = {
 constexpr std::string_view HUNDRED = "yüz";
 constexpr std::string_view ZERO = "sıfır";
 constexpr std::string_view MINUS = "eksi ";
+constexpr std::string_view MINUS_WORD = "eksi";
 
 struct WordValue {
   std::string_view word;
   int64_t value;
 };
 
-constexpr std::array<WordValue, 24> WORD_TO_VAL = {{
+constexpr std::array<WordValue, 26> WORD_TO_VAL = {{
     {"sıfır", 0},       {"bir", 1},          {"iki", 2},          {"üç", 3},
     {"dört", 4},        {"beş", 5},          {"altı", 6},         {"yedi", 7},
     {"sekiz", 8},       {"dokuz", 9},        {"on", 10},          {"yirmi", 20},
     {"otuz", 30},       {"kırk", 40},        {"elli", 50},        {"altmış", 60},
     {"yetmiş", 70},     {"seksen", 80},      {"doksan", 90},      {"yüz", 100},
     {"bin", 1000},      {"milyon", 1000000}, {"milyar", 1000000000},
-    {"trilyon", 1000000000000},
+    {"trilyon", 1000000000000}, {"katrilyon", 1000000000000000}, {"kentilyon", 1000000000000000000},
 }};
 
 void append_word(std::string& out, std::string_view word) {
@@ -115,6 +116,19 @@ CurrencyUnits currency_units(std::string_view code) {
 
 bool is_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+// Input quoted in an error message: its first kQuotedChars characters, and
+// "…" when there is more, so that a message never repeats a whole document.
+constexpr size_t kQuotedChars = 50;
+
+std::string quote_input(std::string_view s) {
+  size_t end = 0;
+  for (size_t n = 0; n < kQuotedChars && end < s.size(); ++n) utf8::next(s, end);
+  if (end >= s.size()) return std::string(s);
+  std::string out(s.substr(0, end));
+  out += "\u2026";
+  return out;
+}
+
 }  // namespace
 
 std::string TurkishNumberConverter::number_to_words(int64_t n) {
@@ -183,12 +197,17 @@ std::string TurkishNumberConverter::currency_to_words(double amount, std::string
 }
 
 Result<int64_t> TurkishNumberConverter::words_to_number(std::string_view text) {
-  int64_t total = 0;
-  int64_t current = 0;
-  bool any_word = false;
-  auto out_of_range = [&] {
-    return Error::domain("Number out of range: " + std::string(text));
-  };
+  // The magnitude is read in unsigned arithmetic, so that "eksi" and the
+  // spelling of 2^63 give the most negative value; the limit is the largest
+  // magnitude the sign allows. Every step only grows total and current, so a
+  // step past the limit means the phrase's value is past it.
+  uint64_t total = 0;
+  uint64_t current = 0;
+  bool negative = false;
+  size_t words = 0;
+  constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  auto limit = [&] { return negative ? kMaxPositive + 1 : kMaxPositive; };
+  auto out_of_range = [&] { return Error::domain("Number out of range: " + quote_input(text)); };
 
   size_t i = 0;
   while (i < text.size()) {
@@ -203,9 +222,15 @@ Result<int64_t> TurkishNumberConverter::words_to_number(std::string_view text) {
     }
     const std::string_view word = text.substr(start, end - start);
     i = end;
-    any_word = true;
+    ++words;
 
     const std::string lower = to_turkish_lower(word);
+    // "eksi" (minus) is read as number_to_words writes it: once, first.
+    if (lower == MINUS_WORD) {
+      if (words != 1) return Error::domain("Misplaced number word: " + quote_input(word));
+      negative = true;
+      continue;
+    }
     const WordValue* hit = nullptr;
     for (const WordValue& wv : WORD_TO_VAL) {
       if (wv.word == lower) {
@@ -213,27 +238,27 @@ Result<int64_t> TurkishNumberConverter::words_to_number(std::string_view text) {
         break;
       }
     }
-    if (hit == nullptr) return Error::domain("Unrecognized number word: " + std::string(word));
+    if (hit == nullptr) return Error::domain("Unrecognized number word: " + quote_input(word));
 
-    // Every value is non-negative and every step only grows the result, so
-    // an overflow here means the phrase's value is out of range.
-    const int64_t value = hit->value;
-    const int64_t m = current > 1 ? current : 1;
+    const uint64_t value = static_cast<uint64_t>(hit->value);
+    const uint64_t m = current > 1 ? current : 1;
     if (value >= 1000) {
-      int64_t add;
-      if (__builtin_mul_overflow(m, value, &add) || __builtin_add_overflow(total, add, &total))
+      uint64_t add;
+      if (__builtin_mul_overflow(m, value, &add) || __builtin_add_overflow(total, add, &total) || total > limit())
         return out_of_range();
       current = 0;
     } else if (value == 100) {
-      if (__builtin_mul_overflow(m, int64_t{100}, &current)) return out_of_range();
+      if (__builtin_mul_overflow(m, uint64_t{100}, &current) || current > limit()) return out_of_range();
     } else {
-      if (__builtin_add_overflow(current, value, &current)) return out_of_range();
+      if (__builtin_add_overflow(current, value, &current) || current > limit()) return out_of_range();
     }
   }
-  if (!any_word) return Error::domain("Empty input");
-  int64_t result;
-  if (__builtin_add_overflow(total, current, &result)) return out_of_range();
-  return result;
+  if (words == 0) return Error::domain("Empty input");
+  if (negative && words == 1) return Error::domain("Number word expected after: eksi");
+  uint64_t result;
+  if (__builtin_add_overflow(total, current, &result) || result > limit()) return out_of_range();
+  // -(2^63) is reached through the unsigned negation, without signed overflow.
+  return negative ? static_cast<int64_t>(uint64_t{0} - result) : static_cast<int64_t>(result);
 }
 
 }  // namespace selvo

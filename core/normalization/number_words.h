@@ -29,9 +29,15 @@ class TurkishNumberConverter {
   static std::string currency_to_words(double amount, std::string_view currency = "TL");
 
   // Reads a phrase such as "Bin Dokuz Yüz Seksen Dört" (words split at
-  // Unicode whitespace, compared in Turkish lowercase). Fails with "Empty
-  // input", "Unrecognized number word: {word as written}", or "Number out of
-  // range: {text}" when the value does not fit a signed 64-bit integer.
+  // Unicode whitespace, compared in Turkish lowercase), and everything that
+  // number_to_words writes: "eksi" as the first word makes the value
+  // negative, and "katrilyon" and "kentilyon" are read like the smaller
+  // scale words. Fails with "Empty input", "Unrecognized number word:
+  // {word as written}", "Misplaced number word: {word}" for an "eksi" after
+  // the first word, "Number word expected after: eksi" for "eksi" alone, or
+  // "Number out of range: {text}" when the value does not fit a signed
+  // 64-bit integer. Input quoted in a message is cut to its first 50
+  // characters followed by "…".
   static Result<int64_t> words_to_number(std::string_view text);
 };
 

@@ -7,6 +7,7 @@
 // nearest first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,37 @@ class TurkishSpellChecker {
   TurkishMorphology analyzer_;
   std::vector<std::string> words_;  // first-added order
   std::unordered_set<std::string> vocabulary_;
+};
+
+// Byte edit distances from one word w to many others, for a scan over a
+// word list. Lower bounds (the length gap, the bag distance and, for a long
+// w, the longest common subsequence) answer without computing a distance
+// when it must exceed the bound; a long w is indexed once, on first need, so
+// that its distance to a short word costs O(|v|² log |w|) rather than
+// O(|w|). The word must outlive the object.
+class DistancesFrom {
+ public:
+  // w is long from this many bytes, and v short up to this many.
+  static constexpr size_t kLongWord = 1024;
+  static constexpr size_t kShortWord = 64;
+
+  explicit DistancesFrom(std::string_view w);
+
+  // The byte edit distance from w to v when it is at most `bound`;
+  // otherwise some value above `bound`.
+  uint64_t operator()(std::string_view v, uint64_t bound = UINT64_MAX);
+
+ private:
+  size_t next_at(unsigned char c, size_t from) const;
+  uint64_t common_subsequence(std::string_view v);
+  uint64_t sparse_distance(std::string_view v, uint64_t bound);
+
+  std::string_view w_;
+  std::array<uint64_t, 256> count_{};
+  std::array<uint64_t, 256> used_{};
+  bool indexed_ = false;
+  std::array<std::vector<uint32_t>, 256> positions_;  // of each byte in w, ascending
+  std::vector<size_t> ends_, best_, next_;            // scratch
 };
 
 // The Levenshtein distance between the bytes of a and b (insertion,

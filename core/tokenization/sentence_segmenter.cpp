@@ -42,9 +42,11 @@ bool is_terminator(const std::vector<Token>& tokens, size_t i) {
   return true;
 }
 
+// The span [start, end) trimmed of white space; its offsets are those of the
+// trimmed text, so that a sentence's text is always the input between them.
 void emit(std::vector<Sentence>& out, std::string_view text, size_t start, size_t end) {
-  std::string_view trimmed = utf8::trim_space(text.substr(start, end - start));
-  if (!trimmed.empty()) out.push_back(Sentence{trimmed, start, end});
+  auto [first, last] = utf8::trim_space_range(text.substr(start, end - start));
+  if (first < last) out.push_back(Sentence{text.substr(start + first, last - first), start + first, start + last});
 }
 
 }  // namespace

@@ -15,10 +15,13 @@
 namespace selvo {
 
 // A sentence borrows its text from the input, which must outlive it.
+// Its offsets are those of the trimmed text: `text` is exactly the input
+// between `start` and `end`, so the white space after the last sentence lies
+// in no sentence.
 struct Sentence {
   std::string_view text;  // the span with leading and trailing whitespace removed; never empty
-  size_t start = 0;       // byte offset where the span begins (before trimming)
-  size_t end = 0;         // byte offset one past the span (before trimming)
+  size_t start = 0;       // byte offset of the first character of `text`
+  size_t end = 0;         // byte offset one past the last character of `text`
 
   bool operator==(const Sentence&) const = default;
 };
@@ -26,7 +29,7 @@ struct Sentence {
 class SentenceSegmenter {
  public:
   // Sentences of `text` in text order; their spans do not overlap and each
-  // `text` lies inside its span.
+  // `text` is the input between its `start` and `end`.
   static std::vector<Sentence> segment(std::string_view text);
 };
 

@@ -1,7 +1,9 @@
 #include "util/case_map.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -38,7 +40,7 @@ std::string well_formed(std::string_view s) {
   return out;
 }
 
-std::string map_case(std::string_view s, MapFn fn) {
+std::string map_piece(std::string_view s, MapFn fn) {
   if (s.empty()) return {};
   std::string in = well_formed(s);
   SELVO_ASSERT(in.size() < static_cast<size_t>(INT32_MAX / 4), "text too long for case mapping");
@@ -57,9 +59,48 @@ std::string map_case(std::string_view s, MapFn fn) {
   return out;
 }
 
+// Where to end a piece of s that starts at `at` and may reach `limit`: just
+// after the last character of the piece that is neither cased nor
+// case-ignorable (white space, digits, most punctuation). No case context
+// (the final sigma) reaches across such a character, so the pieces map as
+// the whole text would. Failing that (a run of tens of megabytes without
+// one), after the last well-formed character, and failing that, at the last
+// character boundary. A well-formed character starts a character in forward
+// decoding too (a lead byte is never part of an earlier ill-formed
+// sequence), so the end of one found backwards is a boundary.
+size_t piece_end(std::string_view s, size_t at, size_t limit) {
+  size_t well_formed_end = 0;
+  for (size_t i = limit; i > at;) {
+    const size_t end = i;
+    const auto c = static_cast<UChar32>(utf8::prev(s, i));
+    if (c == 0xFFFD) continue;
+    if (!u_hasBinaryProperty(c, UCHAR_CASED) && !u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE)) return end;
+    if (well_formed_end == 0) well_formed_end = end;
+  }
+  if (well_formed_end != 0) return well_formed_end;
+  size_t end = at;
+  for (size_t i = at; i < limit;) {
+    utf8::next(s, i);
+    if (i <= limit) end = i;
+  }
+  return end;
+}
+
+std::string map_case(std::string_view s, MapFn fn, size_t piece) {
+  if (s.size() <= piece) return map_piece(s, fn);
+  piece = std::max(piece, 2 * utf8::kMaxCharBytes);  // every piece holds a whole character
+  std::string out;
+  for (size_t at = 0; at < s.size();) {
+    const size_t end = s.size() - at <= piece ? s.size() : piece_end(s, at, at + piece);
+    out += map_piece(s.substr(at, end - at), fn);
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace
 
-std::string unicode_upper(std::string_view s) { return map_case(s, &ucasemap_utf8ToUpper); }
-std::string unicode_lower(std::string_view s) { return map_case(s, &ucasemap_utf8ToLower); }
+std::string unicode_upper(std::string_view s, size_t piece) { return map_case(s, &ucasemap_utf8ToUpper, piece); }
+std::string unicode_lower(std::string_view s, size_t piece) { return map_case(s, &ucasemap_utf8ToLower, piece); }
 
 }  // namespace selvo

@@ -3,12 +3,19 @@
 // "I", "ß" becomes "SS". Turkish text uses phonology/alphabet.h instead.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace selvo {
 
-std::string unicode_upper(std::string_view s);
-std::string unicode_lower(std::string_view s);
+// ICU takes int32_t lengths, so a longer text is mapped in pieces of at
+// most `piece` bytes, cut where no case context reaches across; the result
+// is the same as for the whole text. (The parameter lets tests use small
+// pieces.)
+inline constexpr size_t kCaseMapPiece = size_t{1} << 26;
+
+std::string unicode_upper(std::string_view s, size_t piece = kCaseMapPiece);
+std::string unicode_lower(std::string_view s, size_t piece = kCaseMapPiece);
 
 }  // namespace selvo

@@ -13,23 +13,40 @@
 
 namespace selvo::utf8 {
 
+// ICU's macros take int32_t offsets, so a text of 2 GiB or more would make
+// them read outside it. A character spans at most four bytes and the macros
+// never look further, so every character is decoded in a window of at most
+// four bytes around i: the result is the same as over the whole text, for a
+// text of any size.
+inline constexpr size_t kMaxCharBytes = 4;
+
+// The code point starting at byte i, or a negative value for an ill-formed
+// sequence; i advances past it by at least one byte.
+inline UChar32 decode_next(std::string_view s, size_t& i) {
+  const size_t left = s.size() - i;
+  const auto window = static_cast<int32_t>(left < kMaxCharBytes ? left : kMaxCharBytes);
+  int32_t pos = 0;
+  UChar32 c;
+  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data() + i), pos, window, c);
+  i += static_cast<size_t>(pos);
+  return c;
+}
+
 // Decodes the code point starting at byte i and advances i past it. An
 // ill-formed sequence yields U+FFFD and advances by at least one byte, so a
 // loop over any byte string terminates.
 inline char32_t next(std::string_view s, size_t& i) {
-  UChar32 c;
-  int32_t pos = static_cast<int32_t>(i);
-  U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
-  i = static_cast<size_t>(pos);
+  const UChar32 c = decode_next(s, i);
   return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
 // Decodes the code point that ends at byte i and moves i to its start.
 inline char32_t prev(std::string_view s, size_t& i) {
+  const size_t base = i - (i < kMaxCharBytes ? i : kMaxCharBytes);
+  auto pos = static_cast<int32_t>(i - base);
   UChar32 c;
-  int32_t pos = static_cast<int32_t>(i);
-  U8_PREV(reinterpret_cast<const uint8_t*>(s.data()), 0, pos, c);
-  i = static_cast<size_t>(pos);
+  U8_PREV(reinterpret_cast<const uint8_t*>(s.data() + base), 0, pos, c);
+  i = base + static_cast<size_t>(pos);
   return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
 }
 
@@ -57,11 +74,7 @@ inline size_t count(std::string_view s) {
 
 inline bool is_valid(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
-    UChar32 c;
-    int32_t pos = static_cast<int32_t>(i);
-    U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), pos, static_cast<int32_t>(s.size()), c);
-    if (c < 0) return false;
-    i = static_cast<size_t>(pos);
+    if (decode_next(s, i) < 0) return false;
   }
   return true;
 }

@@ -9,7 +9,9 @@ from __future__ import annotations
 
 import argparse
 import json
+import os
 import sys
+import tempfile
 from typing import Any, Callable
 
 from . import _core
@@ -180,6 +182,46 @@ def _pii_engine(args: argparse.Namespace) -> Any:
     )
 
 
+def _write_atomically(path: str, text: str) -> None:
+    """Replaces the file at ``path`` with ``text`` so that the old content is
+    never lost: the text goes to a temporary file in the same directory, is
+    flushed to the disk, and is renamed over the target in one step. A kill
+    or a full disk during the write leaves the previous file as it was."""
+    target = os.path.realpath(path)  # through a symbolic link, as open() writes
+    directory = os.path.dirname(target)
+    fd, tmp = tempfile.mkstemp(prefix=f".{os.path.basename(target)}.", suffix=".tmp", dir=directory)
+    try:
+        with open(fd, "w", encoding="utf-8") as f:
+            try:
+                # The replacement keeps the permissions of the file it
+                # replaces; a new vault stays private to its owner (mkstemp
+                # creates it with mode 0600).
+                os.chmod(tmp, os.stat(target).st_mode & 0o7777)
+            except FileNotFoundError:
+                pass
+            f.write(text)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(tmp, target)
+    except BaseException:
+        try:
+            os.unlink(tmp)
+        except FileNotFoundError:
+            pass
+        raise
+    # Make the rename itself durable where the platform allows it.
+    try:
+        dir_fd = os.open(directory, os.O_RDONLY | getattr(os, "O_DIRECTORY", 0))
+    except OSError:
+        return
+    try:
+        os.fsync(dir_fd)
+    except OSError:
+        pass
+    finally:
+        os.close(dir_fd)
+
+
 def _mask(args: argparse.Namespace, out: _Printer) -> None:
     engine = _pii_engine(args)
     vault = _core.PiiVault()
@@ -191,8 +233,7 @@ def _mask(args: argparse.Namespace, out: _Printer) -> None:
             pass
     result = engine.mask_with_vault(_read_text(args), vault, args.mode)
     if args.vault:
-        with open(args.vault, "w", encoding="utf-8") as f:
-            f.write(vault.to_json())
+        _write_atomically(args.vault, vault.to_json())
     if out.as_json:
         out.emit({"masked_text": result["masked_text"], "mapping": result["mapping"], "entities": result["entities"]})
     else:

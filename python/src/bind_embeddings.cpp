@@ -66,7 +66,15 @@ Result<float> m_similarity_2bit(const TurkishEmbeddings&, BytesArg a, BytesArg b
   return cosine_2bit(bytes_of(a), bytes_of(b));
 }
 
-float similarity_vectors(std::vector<float> a, std::vector<float> b) { return cosine_similarity(a, b); }
+// A cosine over the positions the two vectors share would compare unrelated
+// dimensions, so vectors of different lengths are refused.
+Result<float> similarity_vectors(std::vector<float> a, std::vector<float> b) {
+  if (a.size() != b.size()) {
+    return Error::domain("vectors must have the same length, got " + std::to_string(a.size()) + " and " +
+                         std::to_string(b.size()));
+  }
+  return cosine_similarity(a, b);
+}
 
 TurkishEmbeddings make_embeddings() { return TurkishEmbeddings(); }
 

@@ -61,8 +61,8 @@ std::optional<std::string> morphology_generate(const TurkishMorphology&, std::st
   return generator.generate(lemma, tags);
 }
 
-Result<void> morphology_load_file(TurkishMorphology& m, std::string path) {
-  return m.load_dictionary_file(path);
+Result<void> morphology_load_file(TurkishMorphology& m, const PathArg& path) {
+  return m.load_dictionary_file(path.path);
 }
 
 void morphology_load_str(TurkishMorphology& m, std::string_view text) { m.load_dictionary_str(text); }

@@ -305,14 +305,35 @@ std::string_view text_from(PyObject* o) {
   return std::string_view(s, static_cast<size_t>(n));
 }
 
+PathArg path_from(PyObject* o) {
+  std::string_view text = text_from(o);
+  if (text.find('\0') != std::string_view::npos) throw_py(PyExc_ValueError, "embedded null byte");
+  return PathArg{std::string(text)};
+}
+
+// The items are read by iterating the sequence, never by indexing up to its
+// __len__: a length is only a claim (a subclass may report sys.maxsize, raise,
+// or shrink while it is read), so it sizes nothing. Exact lists and tuples
+// report their true size, which is used to reserve; every other sequence
+// grows its item list as the items arrive.
 std::vector<Ref> sequence_items(PyObject* o) {
   if (PyUnicode_Check(o)) throw_py(PyExc_TypeError, "expected a sequence, got str");
   if (!PySequence_Check(o)) throw_py(PyExc_TypeError, "expected a sequence, got " + type_name(o));
-  Py_ssize_t n = PySequence_Size(o);
-  if (n < 0) throw PyErrorAlreadySet{};
   std::vector<Ref> items;
-  items.reserve(static_cast<size_t>(n));
-  for (Py_ssize_t i = 0; i < n; ++i) items.push_back(check(PySequence_GetItem(o, i)));
+  if (PyList_CheckExact(o) || PyTuple_CheckExact(o)) {
+    Py_ssize_t n = PyList_CheckExact(o) ? PyList_Size(o) : PyTuple_Size(o);
+    if (n < 0) throw PyErrorAlreadySet{};
+    items.reserve(static_cast<size_t>(n));
+  }
+  Ref iterator = check(PyObject_GetIter(o));
+  for (;;) {
+    PyObject* item = PyIter_Next(iterator.get());
+    if (!item) {
+      if (PyErr_Occurred()) throw PyErrorAlreadySet{};
+      break;
+    }
+    items.emplace_back(item);
+  }
   return items;
 }
 

@@ -158,6 +158,20 @@ struct ArgConv<std::string> {
   static std::string& get(Holder& h) { return h; }
 };
 
+// A file-system path: a str without NUL characters. The C library reads a
+// path only up to its first NUL, so "a\0b" would open "a"; such a path is
+// refused with ValueError "embedded null byte", as Python's open does.
+struct PathArg {
+  std::string path;
+};
+PathArg path_from(PyObject* o);
+template <>
+struct ArgConv<PathArg> {
+  using Holder = PathArg;
+  static Holder convert(PyObject* o) { return path_from(o); }
+  static const PathArg& get(Holder& h) { return h; }
+};
+
 std::vector<std::string> text_list_from(PyObject* o);
 template <>
 struct ArgConv<std::vector<std::string>> {
@@ -194,7 +208,9 @@ struct ArgConv<bool> : ScalarArgConv<bool, &bool_from> {};
 template <>
 struct ArgConv<BytesArg> : ScalarArgConv<BytesArg, &bytes_from> {};
 
-// Items of a sequence argument; refuses str (a str is not a list of str).
+// Items of a sequence argument, read by iteration (a sequence's __len__ is
+// not trusted); refuses str (a str is not a list of str) and non-sequences
+// such as generators, sets and dicts.
 std::vector<Ref> sequence_items(PyObject* o);
 
 template <class F>
@@ -894,26 +910,34 @@ PyObject* create_module(PyModuleDef* def, Registry& registry, const std::vector<
 PyObject* build_module(PyModuleDef* def, const char* fault_type_name, void (*register_fn)(Registry&),
                        const std::vector<std::string_view>* order);
 
-// Single-phase initialisation shared by the extension modules: a second
-// call in the same interpreter returns the module already made; a call from
-// another interpreter raises ImportError.
+// Single-phase initialisation shared by the extension modules. The module
+// object, its types and the shared engines live for the whole process, so
+// only the main interpreter may hold them: a second call there returns the
+// module already made, and a call from a sub-interpreter raises ImportError
+// before anything is built or recorded. A sub-interpreter that tries the
+// import first therefore leaves the main interpreter free to import later.
 class ModuleOnce {
  public:
+  // CPython numbers interpreters from 0, and the main interpreter is the
+  // first one made (the limited API has no other way to name it).
+  static constexpr int64_t kMainInterpreter = 0;
+
   template <class Build>
   PyObject* init(Build&& build) {
     int64_t interp = PyInterpreterState_GetID(PyInterpreterState_Get());
+    if (interp < 0) return nullptr;
+    if (interp != kMainInterpreter) {
+      PyErr_SetString(PyExc_ImportError,
+                      "selvo's extension modules cannot be loaded in a sub-interpreter; "
+                      "import selvo in the main interpreter");
+      return nullptr;
+    }
     if (module_) {
-      if (interp != interpreter_) {
-        PyErr_SetString(PyExc_ImportError,
-                        "selvo's extension modules cannot be loaded in a sub-interpreter");
-        return nullptr;
-      }
       Py_INCREF(module_);
       return module_;
     }
     PyObject* m = build();
     if (!m) return nullptr;
-    interpreter_ = interp;
     module_ = m;
     Py_INCREF(module_);  // kept for the life of the process
     return m;
@@ -921,7 +945,6 @@ class ModuleOnce {
 
  private:
   PyObject* module_ = nullptr;
-  int64_t interpreter_ = -1;
 };
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "normalization/number_words.h"
 
@@ -191,6 +193,15 @@ TEST(WordsToNumber, ReadsPhrases) {
       {"İKİ YÜZ", 200},                 // Turkish lowercase: İ is i
       {"KIRK", 40},                     // and I is ı
       {"dokuz yüz doksan dokuz trilyon", 999000000000000},
+      // Everything number_to_words writes: the sign and the largest scales.
+      {"eksi beş", -5},
+      {"Eksi bin", -1000},
+      {"eksi sıfır", 0},
+      {"bir katrilyon", 1000000000000000},
+      {"iki kentilyon bin", 2000000000000001000},
+      {"eksi dokuz kentilyon iki yüz yirmi üç katrilyon üç yüz yetmiş iki trilyon otuz altı milyar "
+       "sekiz yüz elli dört milyon yedi yüz yetmiş beş bin sekiz yüz sekiz",
+       kMin},
       // A group may grow past 999 ("yüz" multiplies it): the largest value.
       {"dokuz yüz yirmi iki yüz otuz üç yüz yetmiş iki trilyon otuz altı milyar "
        "sekiz yüz elli dört milyon yedi yüz yetmiş beş bin sekiz yüz yedi",
@@ -204,11 +215,25 @@ TEST(WordsToNumber, ReadsPhrases) {
 }
 
 TEST(WordsToNumber, RoundTripsSpelledNumbers) {
-  const int64_t values[] = {0, 1, 15, 100, 999, 1000, 1001, 2024, 200000, 1234567, 987654321012};
+  std::vector<int64_t> values = {0,     1,       15,   100,  999,  1000, 1001, 2024, 200000, 1234567, 987654321012,
+                                 -1,    -1000,   kMax, kMin, kMin + 1, kMax - 1};
+  for (int64_t scale = 1; scale <= kMax / 10; scale *= 10) {
+    for (int64_t k : {int64_t{1}, int64_t{7}, int64_t{9}}) {
+      values.push_back(k * scale);
+      values.push_back(-k * scale);
+      values.push_back(k * scale + 1);
+    }
+  }
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 20000; ++i) {
+    const auto v = static_cast<int64_t>(rng());
+    values.push_back(v);
+    values.push_back(v >> (rng() % 64));  // every magnitude, not only the largest
+  }
   for (int64_t v : values) {
     Result<int64_t> r = NC::words_to_number(NC::number_to_words(v));
     ASSERT_TRUE(r.ok()) << v << ": " << r.error().message;
-    EXPECT_EQ(r.value(), v);
+    ASSERT_EQ(r.value(), v);
   }
 }
 
@@ -223,8 +248,11 @@ TEST(WordsToNumber, ReportsDomainErrors) {
       {" \t\n\u00A0\u2003", "Empty input"},
       {"iki elma", "Unrecognized number word: elma"},
       {"iki ELMA", "Unrecognized number word: ELMA"},  // the word as written
-      {"eksi beş", "Unrecognized number word: eksi"},
-      {"bir katrilyon", "Unrecognized number word: katrilyon"},
+      // "eksi" is read only as the first word, and needs a number after it.
+      {"beş eksi", "Misplaced number word: eksi"},
+      {"eksi eksi beş", "Misplaced number word: eksi"},
+      {"eksi", "Number word expected after: eksi"},
+      {"eksi elma", "Unrecognized number word: elma"},
       {"on-iki", "Unrecognized number word: on-iki"},
       {"iki\u200Bbin", "Unrecognized number word: iki\u200Bbin"},  // ZWSP is not whitespace
       {"iki \xFF", "Unrecognized number word: \xFF"},
@@ -233,11 +261,21 @@ TEST(WordsToNumber, ReportsDomainErrors) {
       // Values beyond the signed 64-bit range.
       {"yüz yüz yüz yüz trilyon", "Number out of range: yüz yüz yüz yüz trilyon"},
       {"yüz yüz yüz yüz yüz yüz yüz yüz yüz yüz", "Number out of range: yüz yüz yüz yüz yüz yüz yüz yüz yüz yüz"},
-      // One more than the largest value overflows only in the final sum.
+      {"on kentilyon", "Number out of range: on kentilyon"},
+      // One more than the largest value overflows only in the final sum;
+      // a long phrase is quoted by its first 50 characters.
       {"dokuz yüz yirmi iki yüz otuz üç yüz yetmiş iki trilyon otuz altı milyar "
        "sekiz yüz elli dört milyon yedi yüz yetmiş beş bin sekiz yüz sekiz",
-       "Number out of range: dokuz yüz yirmi iki yüz otuz üç yüz yetmiş iki trilyon "
-       "otuz altı milyar sekiz yüz elli dört milyon yedi yüz yetmiş beş bin sekiz yüz sekiz"},
+       "Number out of range: dokuz yüz yirmi iki yüz otuz üç yüz yetmiş iki tri…"},
+      // The negative range is one larger: -(2^63) reads, -(2^63) - 1 does not.
+      {"eksi dokuz kentilyon iki yüz yirmi üç katrilyon üç yüz yetmiş iki trilyon otuz altı milyar "
+       "sekiz yüz elli dört milyon yedi yüz yetmiş beş bin sekiz yüz dokuz",
+       "Number out of range: eksi dokuz kentilyon iki yüz yirmi üç katrilyon üç…"},
+      // An unreadable word is quoted the same way, cut on a character
+      // boundary (the 50th character here is a two-byte ş).
+      {"bir xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxşşşşş",
+       "Unrecognized number word: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxş…"},
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxş", "Unrecognized number word: xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxş"},
   };
   for (const auto& c : cases) {
     Result<int64_t> r = NC::words_to_number(c.text);

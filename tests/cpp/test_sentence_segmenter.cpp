@@ -72,13 +72,14 @@ TEST(SentenceSegmenter, SpansAndTrimming) {
     EXPECT_EQ(s[0].text, "Çığ düştü.");
   }
   {
-    // Without a terminator the last sentence runs to the end of the text.
+    // Without a terminator the last sentence runs to its last character:
+    // the white space after it lies in no sentence.
     const std::string text = "Bir. İki üç \u3000\n";
     const auto s = SentenceSegmenter::segment(text);
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[1].text, "İki üç");
     EXPECT_EQ(s[1].start, 5u);
-    EXPECT_EQ(s[1].end, text.size());
+    EXPECT_EQ(s[1].end, 5u + std::string("İki üç").size());
     EXPECT_EQ(s[1].text.data(), text.data() + 5);
   }
   EXPECT_TRUE(SentenceSegmenter::segment("").empty());
@@ -95,8 +96,9 @@ void check_invariants(std::string_view text) {
     ASSERT_LT(s.start, s.end);
     ASSERT_LE(s.end, text.size());
     ASSERT_FALSE(s.text.empty());
-    ASSERT_GE(s.text.data(), text.data() + s.start);
-    ASSERT_LE(s.text.data() + s.text.size(), text.data() + s.end);
+    // The text is exactly the input between the offsets.
+    ASSERT_EQ(s.text.data(), text.data() + s.start) << "‹" << text << "›";
+    ASSERT_EQ(s.text.size(), s.end - s.start) << "‹" << text << "›";
     size_t i = 0;
     ASSERT_FALSE(TurkishTokenizer::is_whitespace(utf8::next(s.text, i)));
     i = s.text.size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "normalization/letter_runs.h"
+#include "phonology/alphabet.h"
 #include "normalization/spell_checker.h"
 
 namespace selvo {
@@ -50,8 +51,9 @@ TEST(ByteEditDistance, AgreesWithTheDefinitionOnRandomStrings) {
     return s;
   };
   for (int round = 0; round < 3000; ++round) {
-    // Short words take the bit-parallel path, long ones the banded one.
-    size_t max_len = round % 3 == 0 ? 60 : 12;
+    // Short words take the bit-parallel path, long ones (both above 64
+    // bytes) the banded one.
+    size_t max_len = round % 3 == 0 ? 100 : 12;
     std::string a = random_word(max_len), b = random_word(max_len);
     uint64_t expected = reference_distance(a, b);
     EXPECT_EQ(byte_edit_distance(a, b), expected) << a << " / " << b;
@@ -62,6 +64,91 @@ TEST(ByteEditDistance, AgreesWithTheDefinitionOnRandomStrings) {
       } else {
         EXPECT_GT(bounded, bound);
       }
+    }
+  }
+}
+
+// Words over a few one- and two-byte letters, long ones built so that the
+// shortcuts of DistancesFrom do not apply: runs of each letter in reverse
+// order (every short word has its letters in the wrong order), or random.
+struct WordMaker {
+  std::mt19937 rng{11};
+  std::vector<std::string> letters = {"a", "b", "c", "ç", "ı", "i", "ş", "ü", "\xff"};
+
+  std::string random(size_t max_len) {
+    std::string s;
+    const size_t n = rng() % (max_len + 1);
+    for (size_t i = 0; i < n; ++i) s += letters[rng() % letters.size()];
+    return s;
+  }
+  std::string reversed_runs(size_t run) {
+    std::string s;
+    for (size_t k = letters.size(); k-- > 0;) {
+      for (size_t i = 0; i < run; ++i) s += letters[k];
+    }
+    return s;
+  }
+};
+
+TEST(DistancesFrom, AgreesWithTheDefinitionUnderEveryBound) {
+  WordMaker make;
+  for (int round = 0; round < 400; ++round) {
+    std::string w;
+    switch (round % 4) {
+      case 0: w = make.random(40); break;                        // short: the plain distance
+      case 1: w = make.random(1400); break;                      // may be long and random
+      case 2: w = make.reversed_runs(90 + round % 60); break;    // long, letters out of order
+      default: w = make.reversed_runs(120) + make.random(300);  // long, mixed
+    }
+    DistancesFrom distance(w);
+    for (int k = 0; k < 6; ++k) {
+      // Short words (the indexed path for a long w) and some above 64 bytes.
+      const std::string v = make.random(k == 5 ? 120 : 30);
+      const uint64_t expected = reference_distance(w, v);
+      const uint64_t gap = w.size() > v.size() ? w.size() - v.size() : v.size() - w.size();
+      for (uint64_t bound : {uint64_t{0}, uint64_t{2}, gap, gap + 3, expected - 1, expected, UINT64_MAX}) {
+        const uint64_t got = distance(v, bound);
+        if (expected <= bound) {
+          ASSERT_EQ(got, expected) << "w of " << w.size() << " bytes, v ‹" << v << "›, bound " << bound;
+        } else {
+          ASSERT_GT(got, bound) << "w of " << w.size() << " bytes, v ‹" << v << "›, bound " << bound;
+        }
+      }
+    }
+  }
+}
+
+// What suggest() must return: the plain scan of the word list.
+std::vector<SpellSuggestion> plain_scan(const TurkishSpellChecker& checker, std::string_view word,
+                                        uint64_t max_distance, uint64_t max_suggestions) {
+  const std::string w = to_turkish_lower(word);
+  std::vector<SpellSuggestion> found;
+  for (const std::string& v : checker.words()) {
+    const uint64_t gap = v.size() > w.size() ? v.size() - w.size() : w.size() - v.size();
+    if (gap > max_distance) continue;
+    const uint64_t d = byte_edit_distance(w, v);  // unbounded; checked against the definition above
+    if (d <= max_distance) found.push_back({v, d, 1.0f / static_cast<float>(d + 1)});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const SpellSuggestion& a, const SpellSuggestion& b) { return a.distance < b.distance; });
+  if (found.size() > max_suggestions) found.resize(static_cast<size_t>(max_suggestions));
+  return found;
+}
+
+TEST(SpellChecker, SuggestionsAreThoseOfThePlainScanForAnyLimits) {
+  const TurkishSpellChecker checker;
+  WordMaker make;
+  const std::string words[] = {"ktap", "kıtapx", "evlerimizdekilerxq", "zzzq", "qx" + make.random(90),
+                               make.reversed_runs(120)};
+  struct Limits {
+    uint64_t max_distance, max_suggestions;
+  } limits[] = {{2, 5}, {4, 40}, {UINT64_MAX, 5}, {UINT64_MAX, 1}, {6, UINT64_MAX}, {UINT64_MAX, 3000}};
+  for (const std::string& w : words) {
+    ASSERT_FALSE(checker.is_correct(w)) << w;
+    for (const Limits& l : limits) {
+      EXPECT_EQ(checker.suggest(w, l.max_distance, l.max_suggestions),
+                plain_scan(checker, w, l.max_distance, l.max_suggestions))
+          << "‹" << w << "› max_distance " << l.max_distance << ", max_suggestions " << l.max_suggestions;
     }
   }
 }

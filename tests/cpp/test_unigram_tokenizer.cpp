@@ -249,3 +249,39 @@ TEST(EmbeddedTokenizer, MatchesItsDocumentedShape) {
 
 }  // namespace
 }  // namespace selvo
+
+namespace selvo {
+namespace {
+
+// Long text is normalized in pieces; the cuts must change nothing. Words
+// are drawn with what NFKC composes or rewrites across characters: a base
+// letter and combining marks (in either order of their classes), Hangul
+// jamo that compose into syllables, compatibility characters, and ill-formed
+// bytes. Every piece has a place to cut: a space or a letter between words.
+TEST(Nfkc, PiecesNormalizeAsTheWholeText) {
+  const std::vector<std::string> parts = {"e",      "A",      "\u0301", "\u030A", "\u0323", "\u1100",  "\u1161",
+                                          "\u11A8", "ﬁ",      "①",      "ｶ",      "\u3099", "ş",       "\xFF",
+                                          "\xE2\x82", "\uFDFA", "😀"};
+  const std::vector<std::string> between = {" ", "x", "\u3000"};
+  std::mt19937 rng(29);
+  for (int round = 0; round < 3000; ++round) {
+    std::string s;
+    const int words = 1 + static_cast<int>(rng() % 10);
+    for (int w = 0; w < words; ++w) {
+      for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) s += parts[rng() % parts.size()];
+      s += between[rng() % between.size()];
+    }
+    const std::string whole = nfkc(s);
+    for (size_t piece : {16u, 17u, 24u, 40u}) {
+      ASSERT_EQ(nfkc(s, piece), whole) << "‹" << s << "› in pieces of " << piece;
+    }
+  }
+  // A run without a place to cut still comes through whole, character by
+  // character (only a composition across a cut could differ).
+  std::string marks;
+  for (int i = 0; i < 100; ++i) marks += "\u0301";
+  EXPECT_EQ(nfkc(marks, 16), nfkc(marks));
+}
+
+}  // namespace
+}  // namespace selvo
