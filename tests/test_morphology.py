@@ -177,7 +177,8 @@ def test_path_with_a_nul_character_is_refused_like_open_does(core, tmp_path):
         with pytest.raises(ValueError) as ours:
             m.load_dictionary_file(path)
         assert str(ours.value) == str(info.value) == "embedded null byte"
-    assert m.analyze("zorbuk") == []  # nothing was loaded
+    # Nothing was loaded: only the guess for an unknown word.
+    assert [a["score"] for a in m.analyze("zorbuk")] == [0.5]
 
 
 # --- generation ------------------------------------------------------------
