@@ -450,6 +450,23 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
   // street's or place's name ("Mehmet Akif Ersoy Üniversitesi", "Sabiha
   // Gökçen Havalimanı").
   auto before_institution = [&](size_t b) { return b + 1 < n && !t[b].has_suffix() && t[b + 1].institution; };
+  // The name in the capitalised words from token i on that stand right
+  // before "adına" / "namına" ("Rezervasyon Serkan Ateş adına"): its first
+  // and last token.
+  auto on_behalf_name = [&](size_t i) -> std::optional<std::pair<size_t, size_t>> {
+    size_t b = i;
+    while (b < i + 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) ++b;
+    for (size_t e = i; e <= b; ++e) {
+      if (e + 1 >= n || t[e].has_suffix() || !is_on_behalf_word(t[e + 1].folded)) continue;
+      // Leading everyday words ("Rezervasyon", "Sipariş") are not part of
+      // the name.
+      size_t a = i;
+      while (e - a >= 2 && !t[a].name_listed() && is_ordinary_word(t[a].key)) ++a;
+      if (a == e && !t[a].name_listed() && (t[a].non_name || is_ordinary_word(t[a].key))) return std::nullopt;
+      return std::make_pair(a, e);
+    }
+    return std::nullopt;
+  };
   // A lower-case word that a cue may take as the first word of a name: a
   // known name; after a cue weaker than "ad soyad" not one that is also an
   // everyday word.
@@ -555,21 +572,10 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       continue;
     }
     // Capitalised words right before "adına": a name.
-    {
-      size_t b = i;
-      while (b < i + 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) ++b;
-      for (size_t e = i; e <= b; ++e) {
-        if (e + 1 < n && !t[e].has_suffix() && adjacent(e) && is_on_behalf_word(t[e + 1].folded)) {
-          // Leading everyday words ("Rezervasyon", "Sipariş") are not part
-          // of the name.
-          size_t a = i;
-          while (e - a >= 2 && !t[a].name_listed() && is_ordinary_word(t[a].key)) ++a;
-          if (a == e && !t[a].name_listed() && (t[a].non_name || is_ordinary_word(t[a].key))) break;
-          emit(a, e);
-          i = e + 1;
-          goto next_token;
-        }
-      }
+    if (auto named = on_behalf_name(i)) {
+      emit(named->first, named->second);
+      i = named->second + 1;
+      continue;
     }
     if (!x.polysemous && x.given) {
       // A given name, with the capitalised word after it unless that word
@@ -637,7 +643,6 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       if (scorer->is_person_context(pii::trim_space(context))) emit(i, i);
     }
     ++i;
-  next_token:;
   }
 }
 
