@@ -153,6 +153,35 @@ const std::unordered_set<std::string>& NON_NAME_WORDS() {
 
 namespace {
 
+// What the word lists say of a word, in one lookup: the lists are built
+// once into a single map from word to these bits.
+enum NameBits : uint8_t {
+  kGiven = 1,
+  kSurname = 2,
+  kPolysemous = 4,
+  kNonName = 8,
+  kInstitution = 16,
+  kWellKnown = 32,  // a given name or surname every engine knows without the word lists
+};
+
+const std::unordered_map<std::string, uint8_t>& NAME_BITS() {
+  static const std::unordered_map<std::string, uint8_t> bits = [] {
+    std::unordered_map<std::string, uint8_t> m;
+    auto mark = [&](const std::unordered_set<std::string>& set, uint8_t bit) {
+      for (const std::string& w : set) m[w] |= bit;
+    };
+    mark(GIVEN_NAMES(), kGiven);
+    mark(SURNAMES(), kSurname);
+    mark(POLYSEMOUS_NAMES(), kPolysemous);
+    mark(NON_NAME_WORDS(), kNonName);
+    mark(INSTITUTION_WORDS(), kInstitution);
+    mark(WELL_KNOWN_GIVEN_NAMES(), kWellKnown);
+    mark(WELL_KNOWN_SURNAMES(), kWellKnown);
+    return m;
+  }();
+  return bits;
+}
+
 bool is_apostrophe(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
 // `s` without leading and trailing characters for which `drop` holds.
@@ -305,6 +334,7 @@ struct NameToken {
   bool abbreviation = false;  // a short word in capitals ("TL", "RAM")
   bool ascii = false;         // the stem has no letter beyond ASCII
   bool institution = false;   // "Üniversitesi", "Havalimanı", "Caddesi"
+  bool well_known = false;    // in the lists written in this file
   bool has_suffix() const { return split.apostrophe.has_value(); }
   bool name_listed() const { return given || surname || polysemous; }
 };
@@ -315,20 +345,21 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
   const std::vector<Token> tokens = TurkishTokenizer::tokenize(text);
   const size_t n = tokens.size();
   const auto& titles = TITLE_TRIGGERS();
-  const auto& given = GIVEN_NAMES();
-  const auto& polysemous = POLYSEMOUS_NAMES();
-  const auto& surnames = SURNAMES();
-  const auto& non_names = NON_NAME_WORDS();
 
   // Everything a rule asks about a token, computed once.
   std::vector<NameToken> t(n);
   // A word written with Turkish letters is looked up as written; one typed
   // without them ("Ayse", "Ismail") also by its diacritic-free form, so that
   // "Şu" is not taken for "Su".
-  auto listed = [&](const std::unordered_set<std::string>& set, const NameToken& x) {
-    return set.contains(x.key) || (x.ascii && set.contains(x.folded));
+  const auto& name_bits = NAME_BITS();
+  auto bits_of = [&](const NameToken& x) -> uint8_t {
+    uint8_t b = 0;
+    if (auto it = name_bits.find(x.key); it != name_bits.end()) b = it->second;
+    if (x.ascii && x.folded != x.key) {
+      if (auto it = name_bits.find(x.folded); it != name_bits.end()) b |= it->second & ~kInstitution;
+    }
+    return b;
   };
-  const auto& institutions = INSTITUTION_WORDS();
   const RootLexicon& lexicon = RootLexicon::shared();
   for (size_t i = 0; i < n; ++i) {
     NameToken& x = t[i];
@@ -349,11 +380,13 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     x.sentence_start = sentence_start;
     x.ascii = std::all_of(x.split.stem.begin(), x.split.stem.end(), [](char c) { return (c & 0x80) == 0; });
     if (x.letters) {
-      x.given = listed(given, x);
-      x.surname = listed(surnames, x) || has_surname_ending(x.key);
-      x.polysemous = listed(polysemous, x);
-      x.non_name = listed(non_names, x);
-      x.institution = institutions.contains(x.key);
+      const uint8_t b = bits_of(x);
+      x.given = b & kGiven;
+      x.surname = (b & kSurname) || has_surname_ending(x.key);
+      x.polysemous = b & kPolysemous;
+      x.non_name = b & kNonName;
+      x.institution = b & kInstitution;
+      x.well_known = b & kWellKnown;
       // A name that is also a month or a place ("Kasım", "Ceylan") needs
       // the same evidence as a name that is an everyday word; so does a
       // name of the word lists that the lexicon knows as an everyday word
@@ -361,7 +394,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // unless every engine knows it as a name.
       x.polysemous = x.polysemous || (x.non_name && (x.given || x.surname));
       if ((x.given || x.surname) && !x.polysemous && x.capitalised && sentence_start &&
-          !WELL_KNOWN_GIVEN_NAMES().contains(x.key) && !WELL_KNOWN_SURNAMES().contains(x.key)) {
+          !x.well_known) {
         for (const DictionaryItem& item : lexicon.lookup(x.key)) {
           if (item.secondary_pos != SecondaryPos::ProperNoun) x.polysemous = true;
         }
@@ -475,7 +508,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     if (!x.letters || x.capitalised || x.title || x.non_name || !(x.given || x.surname)) return false;
     if (cue == Cue::Strong) return true;
     if (x.polysemous) return false;
-    return WELL_KNOWN_GIVEN_NAMES().contains(x.key) || WELL_KNOWN_GIVEN_NAMES().contains(x.folded) ||
+    return (x.well_known && x.given) ||
            !is_ordinary_word(x.key);
   };
   // A lower-case word after the first word of such a name: a known name.
