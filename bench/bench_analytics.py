@@ -11,7 +11,7 @@ beside a peer run in the same invocation.
   reads the corpus tokens, and both are scored on the same character spans
   of the written sentence.
 * Keywords: top-10 overlap with yake (Turkish stop words) on 50 news
-  documents (12 consecutive sentences of the held-out slice each): yake's
+  documents (articles of the held-out slice, 6 to 20 sentences): yake's
   phrases are stemmed word by word with selvo's stemmer, then compared as
   phrases and as sets of stems. ``--show N`` prints both lists for the
   first N documents, for reading.
@@ -212,21 +212,23 @@ def measure_ner(args) -> None:
 # Keywords, summaries, speed
 
 
-def news_documents(n_docs: int = 50, per_doc: int = 12) -> list[str]:
-    """Documents of consecutive sentences of the held-out slice, markup
-    removed, each sentence written as ordinary text and closed with a
-    period; sentences of fewer than five tokens (headlines, bylines) left
-    out."""
-    sentences = []
-    for line in held_out_lines(NER_CORPUS):
+def news_documents(n_docs: int = 50, min_sentences: int = 6, max_sentences: int = 20) -> list[str]:
+    """News documents from the held-out slice: its lines of fewer than five
+    tokens (headlines, bylines, "Ankara - Milliyet") end an article; the
+    first n_docs articles of at least min_sentences sentences, cut at
+    max_sentences, markup removed, each sentence written as ordinary text
+    and closed with a period."""
+    articles, current = [], []
+    for line in held_out_lines(NER_CORPUS) + [""]:
         toks, _ = parse_line(line)
         if len(toks) < 5:
+            if len(current) >= min_sentences:
+                articles.append(" ".join(current[:max_sentences]))
+            current = []
             continue
         text, _ = written(toks)
-        if text[-1] not in ".!?":
-            text += "."
-        sentences.append(text)
-    return [" ".join(sentences[k * per_doc:(k + 1) * per_doc]) for k in range(n_docs)]
+        current.append(text if text[-1] in ".!?" else text + ".")
+    return articles[:n_docs]
 
 
 def stem_phrase(phrase: str) -> str:

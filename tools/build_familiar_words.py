@@ -25,7 +25,7 @@ words of one kind of text, so frequency is measured per genre and averaged:
   gidiş the lemma git).
 * Left out: proper nouns, numerals, punctuation, symbols, foreign and
   unclassified words (UPOS PROPN, NUM, PUNCT, SYM, X), lemmas with
-  characters other than letters, one-letter lemmas, and lemmas that are not
+  characters other than letters, and lemmas that are not
   a lemma of selvo's root lexicon (core/data/lexicon/root_lexicon.txt) in a
   reading other than a proper noun or an abbreviation (abd, cd).
 * Score: the mean over the five treebanks of log(1 + f), f the lemma's
@@ -34,12 +34,16 @@ words of one kind of text, so frequency is measured per genre and averaged:
   every genre over one that is very frequent in one (personel, tesis and
   oda in the hotel reviews). A lemma must occur in at least MIN_TREEBANKS
   of the five.
-* Cut-off: the SIZE best-scoring lemmas. SIZE is 4,598, the size of the
+* Closed classes: the pronouns, determiners, conjunctions, postpositions
+  and question particles of the lexicon and of its built-in roots (o,
+  onlar, hangi, göre, mi) are everyday words by definition and are all
+  taken, whatever their counts.
+* Cut-off: with them, the SIZE best-scoring lemmas. SIZE is 4,598, the size of the
   familiar-word list the Kalyoncu formulas expect: their coefficients were
   fitted with the share of unfamiliar words a list of that size gives, so a
   much longer or shorter list would shift every score. The last lemmas
-  taken score 1.43, what a word met about 110 times per million tokens in
-  one genre and 10 in another scores (astronot, kurabiye, doktora).
+  taken score 1.44, what a word met about 110 times per million tokens in
+  one genre and 10 in another scores (antrenman, erzak, ayran).
 
 ``--check`` rebuilds the list in memory and fails when the committed file
 differs. ``--report`` prints the score at the cut-off and samples.
@@ -58,7 +62,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from build_lexicon import CIRCUMFLEX, turkish_lower  # noqa: E402  (the house Turkish lowercasing)
+from build_lexicon import (  # noqa: E402  (the house Turkish lowercasing, the built-in roots)
+    BUILTIN_SOURCE, CIRCUMFLEX, read_builtins, turkish_lower)
 
 REPO = Path(__file__).resolve().parent.parent
 SHARED_DATA = REPO.parent / "shared" / "data"
@@ -104,18 +109,28 @@ def read_treebank(path: Path):
     return counts, tokens
 
 
-def lexicon_lemmas(path: Path) -> set[str]:
+CLOSED_CLASSES = {"Pron", "Det", "Conj", "Postp", "Q"}
+
+
+def lexicon_lemmas(path: Path) -> tuple[set[str], set[str]]:
     """Lemmas of the root lexicon in a reading that is neither a proper noun
-    nor an abbreviation."""
-    out = set()
+    nor an abbreviation, and those of them (with the built-in roots) in a
+    closed class."""
+    out, closed = set(), set()
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.split()
             if len(fields) >= 4 and fields[3] in ("ProperNoun", "Abbrv"):
                 continue
             if len(fields) >= 3:
-                out.add(fields[0].translate(CIRCUMFLEX))
-    return out
+                lemma = fields[0].translate(CIRCUMFLEX)
+                out.add(lemma)
+                if fields[2] in CLOSED_CLASSES:
+                    closed.add(lemma)
+    for line in read_builtins(BUILTIN_SOURCE):
+        if line.primary in CLOSED_CLASSES and line.secondary not in ("ProperNoun", "Abbrv"):
+            closed.add(line.lemma.translate(CIRCUMFLEX))
+    return out, closed
 
 
 def build(treebanks: Path, lexicon: Path) -> tuple[list[str], dict[str, float], dict[str, int]]:
@@ -124,11 +139,11 @@ def build(treebanks: Path, lexicon: Path) -> tuple[list[str], dict[str, float], 
     for name in TREEBANKS:
         counts, tokens = read_treebank(treebanks / f"tr_{name}-ud-train.conllu")
         per_bank[name], sizes[name] = counts, tokens
-    known = lexicon_lemmas(lexicon)
+    known, closed = lexicon_lemmas(lexicon)
     rates: dict[str, list[float]] = collections.defaultdict(lambda: [0.0] * len(TREEBANKS))
     for i, name in enumerate(TREEBANKS):
         for (key, verb), n in per_bank[name].items():
-            if len(key) < 2 or not key.isalpha():
+            if not key.isalpha():
                 continue
             # A non-verb whose lemma is only a verb root in the lexicon is a
             # derived word (gidiş, lemma git): it counts for the verb.
@@ -144,8 +159,8 @@ def build(treebanks: Path, lexicon: Path) -> tuple[list[str], dict[str, float], 
             continue
         scores[word] = sum(math.log1p(x) for x in r) / len(TREEBANKS)
         spread[word] = seen
-    ranked = sorted(scores, key=lambda w: (-scores[w], w))
-    return ranked[:SIZE], scores, spread
+    ranked = [w for w in sorted(scores, key=lambda w: (-scores[w], w)) if w not in closed]
+    return sorted(closed) + ranked[:SIZE - len(closed)], scores, spread
 
 
 def render(words: list[str]) -> bytes:

@@ -7,6 +7,7 @@
 #include "phonology/alphabet.h"
 #include "tokenization/sentence_segmenter.h"
 #include "tokenization/tokenizer.h"
+#include "util/error.h"
 #include "util/json_writer.h"
 #include "util/resource.h"
 #include "util/utf8.h"
@@ -72,26 +73,29 @@ std::string without_circumflex(std::string_view s) {
   return out;
 }
 
-FormulaResult kalyoncu_result(double score, const double (&bounds)[7], std::string_view description) {
-  static constexpr std::string_view kLevels[] = {"3. Sınıf Öncesi", "3 ve 4. Sınıf", "5 ve 6. Sınıf",
-                                                 "7 ve 8. Sınıf",   "9 ve 10. Sınıf", "11 ve 12. Sınıf",
-                                                 "Lisans",          "Lisansüstü"};
-  // The first bound is exclusive (score < bound), the others inclusive.
-  size_t level = 7;
-  if (score < bounds[0]) {
-    level = 0;
-  } else {
-    for (size_t i = 1; i < 7; ++i) {
-      if (score <= bounds[i]) {
-        level = i;
-        break;
-      }
-    }
-  }
-  return FormulaResult{round_score(score), std::string(kLevels[level]), std::string(description)};
+FormulaResult kalyoncu_result(int formula, double score, std::string_view description) {
+  return FormulaResult{round_score(score), std::string(kalyoncu_grade_level(formula, score)),
+                       std::string(description)};
 }
 
 }  // namespace
+
+std::string_view kalyoncu_grade_level(int formula, double score) {
+  static constexpr std::string_view kLevels[] = {"3. Sınıf Öncesi", "3 ve 4. Sınıf", "5 ve 6. Sınıf",
+                                                 "7 ve 8. Sınıf",   "9 ve 10. Sınıf", "11 ve 12. Sınıf",
+                                                 "Lisans",          "Lisansüstü"};
+  static constexpr double kBounds[4][7] = {{30, 40, 50, 60, 70, 76, 85},
+                                           {35, 45, 55, 60, 64, 70, 85},
+                                           {35, 45, 55, 60, 65, 70, 85},
+                                           {40, 50, 55, 59, 65, 72, 85}};
+  SELVO_ASSERT(formula >= 1 && formula <= 4, "no Kalyoncu formula " + std::to_string(formula));
+  const double(&bounds)[7] = kBounds[formula - 1];
+  if (score < bounds[0]) return kLevels[0];
+  for (size_t i = 1; i < 7; ++i) {
+    if (score <= bounds[i]) return kLevels[i];
+  }
+  return kLevels[7];
+}
 
 void KalyoncuResults::write_json(JsonWriter& w) const {
   w.begin_object();
@@ -182,17 +186,12 @@ TextStatistics KalyoncuAnalyzer::calculate_statistics(std::string_view text) con
 KalyoncuResults KalyoncuAnalyzer::evaluate(const TextStatistics& s) {
   const double u = s.unfamiliar_word_ratio, t = s.type_token_ratio, w = s.words_per_sentence,
                c = s.complex_sentence_ratio, k = s.clause_ratio;
-  static constexpr double kBounds1[7] = {30, 40, 50, 60, 70, 76, 85};
-  static constexpr double kBounds2[7] = {35, 45, 55, 60, 64, 70, 85};
-  static constexpr double kBounds3[7] = {35, 45, 55, 60, 65, 70, 85};
-  static constexpr double kBounds4[7] = {40, 50, 55, 59, 65, 72, 85};
   KalyoncuResults r;
-  r.formula1 = kalyoncu_result(0.508 * u - 29.829 + 1.191 * t + 0.733 * c - 0.66 * w, kBounds1,
+  r.formula1 = kalyoncu_result(1, 0.508 * u - 29.829 + 1.191 * t + 0.733 * c - 0.66 * w,
                                "Kalyoncu Formül 1 (En Kapsamlı - R²=0.99)");
-  r.formula2 = kalyoncu_result(0.877 * u + 25.457 + 0.668 * t + 0.333 * w, kBounds2, "Kalyoncu Formül 2 (R²=0.82)");
-  r.formula3 = kalyoncu_result(0.834 * u + 25.153 + 0.686 * t + 0.226 * k, kBounds3, "Kalyoncu Formül 3 (R²=0.83)");
-  r.formula4 =
-      kalyoncu_result(1.008 * u + 43.368 + 0.624 * w, kBounds4, "Kalyoncu Formül 4 (En Pratik - R²=0.78)");
+  r.formula2 = kalyoncu_result(2, 0.877 * u + 25.457 + 0.668 * t + 0.333 * w, "Kalyoncu Formül 2 (R²=0.82)");
+  r.formula3 = kalyoncu_result(3, 0.834 * u + 25.153 + 0.686 * t + 0.226 * k, "Kalyoncu Formül 3 (R²=0.83)");
+  r.formula4 = kalyoncu_result(4, 1.008 * u + 43.368 + 0.624 * w, "Kalyoncu Formül 4 (En Pratik - R²=0.78)");
   return r;
 }
 

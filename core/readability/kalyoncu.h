@@ -28,6 +28,11 @@ const std::unordered_set<std::string_view>& READABILITY_CONJUNCTIONS();
 // The morpheme tags of verbal forms: infinitives, participles, gerunds.
 const std::unordered_set<std::string_view>& VERBAL_FORM_TAGS();
 
+// The school level of a score of Kalyoncu's formula 1, 2, 3 or 4: the first
+// level whose upper bound the score does not pass (the first bound is
+// exclusive, the others inclusive).
+std::string_view kalyoncu_grade_level(int formula, double score);
+
 class KalyoncuAnalyzer {
  public:
   // Reads the shared lexicon and graph and the familiar-word list.

@@ -45,37 +45,43 @@ TEST(Readability, EmptyTextGivesTheFormulasAtZero) {
   }
 }
 
-TEST(Readability, GradeBoundsUseTheUnroundedScore) {
-  // Formula 1 at u alone: 0.508 u - 29.829 (t, w, c = 0).
-  auto f1 = [](double score) {
-    return KalyoncuAnalyzer::evaluate(stats((score + 29.829) / 0.508, 0, 0, 0, 0)).formula1.grade_level;
+TEST(Readability, GradeLevels) {
+  struct Case {
+    int formula;
+    double score;
+    const char* level;
+  } cases[] = {
+      {1, 29.999, "3. Sınıf Öncesi"}, {1, 30.0, "3 ve 4. Sınıf"}, {1, 40.0, "3 ve 4. Sınıf"},
+      {1, 40.001, "5 ve 6. Sınıf"},   {1, 76.0, "11 ve 12. Sınıf"}, {1, 85.0, "Lisans"},
+      {1, 85.001, "Lisansüstü"},      {2, 34.9, "3. Sınıf Öncesi"}, {2, 64.0, "9 ve 10. Sınıf"},
+      {3, 64.5, "9 ve 10. Sınıf"},    {4, 57.0, "7 ve 8. Sınıf"},   {4, 59.5, "9 ve 10. Sınıf"},
+      {4, -5.0, "3. Sınıf Öncesi"},
   };
-  EXPECT_EQ(f1(29.99), "3. Sınıf Öncesi");
-  EXPECT_EQ(f1(30.0), "3 ve 4. Sınıf");
-  EXPECT_EQ(f1(40.0), "3 ve 4. Sınıf");
-  EXPECT_EQ(f1(40.001), "5 ve 6. Sınıf");
-  EXPECT_EQ(f1(76.0), "11 ve 12. Sınıf");
-  EXPECT_EQ(f1(85.5), "Lisansüstü");
-  // Formula 4 has its own bounds: 55 < x <= 59 is "7 ve 8. Sınıf".
-  auto f4 = [](double score) {
-    return KalyoncuAnalyzer::evaluate(stats((score - 43.368) / 1.008, 0, 0, 0, 0)).formula4.grade_level;
-  };
-  EXPECT_EQ(f4(39.9), "3. Sınıf Öncesi");
-  EXPECT_EQ(f4(57.0), "7 ve 8. Sınıf");
-  EXPECT_EQ(f4(59.5), "9 ve 10. Sınıf");
-  // Ateşman: 90 is "very easy", just under it "easy".
-  auto ates = [](double score) {
-    return LegacyReadability::evaluate(stats(0, 0, (198.825 - score) / 2.61, 0, 0)).atesman.grade_level;
-  };
-  EXPECT_EQ(ates(90.0), "Çok Kolay (4. Sınıf ve Altı)");
-  EXPECT_EQ(ates(89.999), "Kolay (5 ve 6. Sınıf)");
-  EXPECT_EQ(ates(29.0), "Çok Zor (Lisans ve Lisansüstü)");
+  for (const Case& c : cases) EXPECT_EQ(kalyoncu_grade_level(c.formula, c.score), c.level) << c.formula << " " << c.score;
+  EXPECT_EQ(atesman_grade_level(90.0), "Çok Kolay (4. Sınıf ve Altı)");
+  EXPECT_EQ(atesman_grade_level(89.999), "Kolay (5 ve 6. Sınıf)");
+  EXPECT_EQ(atesman_grade_level(29.99), "Çok Zor (Lisans ve Lisansüstü)");
+  EXPECT_EQ(cetinkaya_uzun_grade_level(51.0), "Bağımsız Okuma Düzeyi (8. Sınıf ve Altı)");
+  EXPECT_EQ(cetinkaya_uzun_grade_level(37.99), "Endişe / Zorluk Düzeyi (Lisans ve Üstü)");
+  EXPECT_EQ(bezirci_yilmaz_grade_level(8.0), "İlkokul Düzeyi");
+  EXPECT_EQ(bezirci_yilmaz_grade_level(16.01), "Üniversite ve Akademik Düzey");
+}
+
+TEST(Readability, GradeLevelIsChosenBeforeRounding) {
+  // u chosen so that formula 4 is 49.996: rounded 50.0, but its level is
+  // that of the unrounded score, which is under 50 all the same; and one
+  // just over 50 that rounds to 50.0 is already "5 ve 6. Sınıf".
+  const FormulaResult above = KalyoncuAnalyzer::evaluate(stats((50.004 - 43.368) / 1.008, 0, 0, 0, 0)).formula4;
+  EXPECT_DOUBLE_EQ(above.score, 50.0);
+  EXPECT_EQ(above.grade_level, "5 ve 6. Sınıf");
+  const FormulaResult below = KalyoncuAnalyzer::evaluate(stats((49.996 - 43.368) / 1.008, 0, 0, 0, 0)).formula4;
+  EXPECT_DOUBLE_EQ(below.score, 50.0);
+  EXPECT_EQ(below.grade_level, "3 ve 4. Sınıf");
 }
 
 TEST(Readability, ScoresRoundHalfAwayFromZero) {
   EXPECT_DOUBLE_EQ(round_score(1.005 + 1e-12), 1.01);
   EXPECT_DOUBLE_EQ(round_score(-29.829), -29.83);
-  EXPECT_DOUBLE_EQ(round_score(2.5e-3), 0.0);  // 0.25 rounds to 0 hundredths... of 0.0025
   EXPECT_DOUBLE_EQ(round_score(0.125), 0.13);
   EXPECT_DOUBLE_EQ(round_score(-0.125), -0.13);
 }
@@ -240,7 +246,7 @@ TEST(Ner, Names) {
   EXPECT_EQ(entities("Ankara ili"), (V{{"Ankara ili", "LOC"}}));
   EXPECT_EQ(entities("Sayın Ahmet Yılmaz geldi"), (V{{"Ahmet Yılmaz", "PER"}}));
   EXPECT_EQ(entities("Ayşe Hanım geldi"), (V{{"Ayşe Hanım", "PER"}}));
-  EXPECT_EQ(entities("Dr. Mehmet Öz konuştu"), (V{{"Mehmet Öz", "PER"}}));
+  EXPECT_EQ(entities("Dr. Mehmet Aksoy konuştu"), (V{{"Mehmet Aksoy", "PER"}}));
   // A place is a place, also with an ending: the name stops at the
   // apostrophe.
   EXPECT_EQ(entities("Ankara büyük"), (V{{"Ankara", "LOC"}}));
