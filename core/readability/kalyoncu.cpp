@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "phonology/alphabet.h"
@@ -134,6 +135,12 @@ TextStatistics KalyoncuAnalyzer::calculate_statistics(std::string_view text) con
   const auto& conjunctions = READABILITY_CONJUNCTIONS();
   const auto& verbal_tags = VERBAL_FORM_TAGS();
   std::unordered_map<std::string, uint64_t> roots;
+  struct WordFacts {
+    std::string root;  // of the first analysis, or the lowercase word
+    bool familiar = false;
+    bool verbal = false;  // the first analysis has a verbal-form suffix
+  };
+  std::unordered_map<std::string, WordFacts> seen;  // by the word as written
 
   for (const Sentence& sentence : sentences) {
     uint64_t words = 0, verbal = 0;
@@ -147,20 +154,25 @@ TextStatistics KalyoncuAnalyzer::calculate_statistics(std::string_view text) con
       if (conjunctions.contains(lower)) conjunction = true;
 
       // The word as written, so that a capitalised name gets its
-      // proper-noun reading first.
-      const std::vector<MorphParse> parses = morphology_.analyze(token.text);
-      const MorphParse* first = parses.empty() ? nullptr : &parses.front();
-      if (first) {
-        for (const std::string& tag : first->morpheme_tags) {
-          if (verbal_tags.contains(tag)) {
-            ++s.total_fiilimsiler;
-            ++verbal;
-            break;
-          }
+      // proper-noun reading first; each distinct word is analysed once.
+      auto [it, added] = seen.try_emplace(std::string(token.text));
+      WordFacts& facts = it->second;
+      if (added) {
+        const std::vector<MorphParse> parses = morphology_.analyze(token.text);
+        const MorphParse* first = parses.empty() ? nullptr : &parses.front();
+        facts.root = first ? first->root : lower;
+        facts.familiar = is_familiar(lower, first);
+        if (first) {
+          facts.verbal = std::any_of(first->morpheme_tags.begin(), first->morpheme_tags.end(),
+                                     [&](const std::string& tag) { return verbal_tags.contains(tag); });
         }
       }
-      ++roots[first ? first->root : lower];
-      if (!is_familiar(lower, first)) ++s.unfamiliar_words;
+      if (facts.verbal) {
+        ++s.total_fiilimsiler;
+        ++verbal;
+      }
+      ++roots[facts.root];
+      if (!facts.familiar) ++s.unfamiliar_words;
       ++s.total_words;
       ++words;
     }
