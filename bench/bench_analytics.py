@@ -188,6 +188,16 @@ def measure_ner(args) -> None:
             cp, cr, cf, _ = crf_scores[label]
             line += f"   {cp:8.3f}{cr:7.3f}{cf:7.3f}"
         print(line)
+    # selvo writes a capitalised form of address after a name as part of
+    # it ("Ayşe Hanım"); the corpus leaves it out ("Ayşe" Hanım).
+    address = re.compile(r" (Bey|Hanım|Paşa|Efendi|Beyefendi|Hanımefendi)$")
+    trimmed = []
+    for text, p in zip(texts, ours):
+        trimmed.append({(a, b - len(m.group(0)), lab) if lab == "PER" and (m := address.search(text[a:b])) else
+                        (a, b, lab) for a, b, lab in p})
+    tp, tr, tf, _ = scores(gold, trimmed)["PER"]
+    print(f"(PER with the form of address after a name left out, as the corpus marks names: "
+          f"P {tp:.3f} R {tr:.3f} F1 {tf:.3f})")
     if args.errors:
         for label in ("PER", "LOC", "ORG"):
             missed, spurious = [], []

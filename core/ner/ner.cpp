@@ -266,10 +266,21 @@ struct Scan {
       } else {
         const std::string_view gap = text.substr(tokens[i - 1].end, tok.start - tokens[i - 1].end);
         const std::string_view prev = tokens[i - 1].text;
-        x.sentence_start = sentence_final(prev) || gap.find('\n') != std::string_view::npos ||
+        const bool after_initial = prev == "." && i >= 2 && initial_letter(i - 2);
+        x.sentence_start = (sentence_final(prev) && !after_initial) || gap.find('\n') != std::string_view::npos ||
                            (opening_quote(prev) && t[i - 1].sentence_start);
       }
     }
+  }
+
+  // A capital letter alone, written right before a period: an initial
+  // ("K. Hakan", "Ahmet A. Yılmaz").
+  bool initial_letter(size_t k) const {
+    if (k + 1 >= n() || tokens[k + 1].text != "." || tokens[k + 1].start != tokens[k].end) return false;
+    const std::string_view s = tokens[k].text;
+    size_t i = 0;
+    const char32_t c = utf8::next(s, i);
+    return i == s.size() && letter(c) && u_isUUppercase(static_cast<UChar32>(c));
   }
 
   bool ordinary(size_t k) {
@@ -304,6 +315,7 @@ struct Scan {
     NamedEntity e;
     e.start = to_stem ? t[first].start : t[first].tight_start;
     e.end = to_stem ? t[last].stem_end : t[last].tight_end;
+    if (tokens[last].text == ".") e.end = tokens[last].end;  // the period of an initial
     e.text = std::string(text.substr(e.start, e.end - e.start));
     e.label = std::string(label);
     out.push_back(std::move(e));
@@ -316,7 +328,13 @@ struct Scan {
   // capitalised form of address after it belongs to it ("Ayşe Hanım").
   size_t person_end(size_t i) {
     size_t b = i;
-    while (b + 1 < n() && b - i < 3 && !t[b].suffix && name_shaped(b + 1)) {
+    while (b + 1 < n() && b - i < 4 && !t[b].suffix) {
+      // An initial and its period ("Ahmet A. Yılmaz").
+      if (initial_letter(b + 1)) {
+        b += 2;
+        continue;
+      }
+      if (!name_shaped(b + 1)) break;
       const size_t k = b + 1;
       if (known_other(k) || t[k].place_head || t[k].org_head) break;
       if (!person_word(k) && ordinary(k)) break;
@@ -452,9 +470,25 @@ struct Scan {
       if (t[j].suffix || j + 1 >= n()) return false;
       const Tok& next = t[j + 1];
       if (next.key.empty()) return false;
-      if (!next.cap && next.word != "ve" && next.word != "ile" && !next.org_head && !next.place_head) return false;
+      const bool conjunction = next.word == "ve" || next.word == "ile";
+      if (!next.cap && !conjunction && !next.org_head && !next.place_head) return false;
+      // "ve" joins two names into one ("Ankara ve İstanbul Üniversitesi"),
+      // but not after a name that stands on its own: an organisation of
+      // the list or a person ("IMF ve Dünya Bankası", "Cem Mansur ve Akbank
+      // Oda Orkestrası").
+      if (conjunction && (listed_as(i, j, ORGANISATIONS()) || (person_word(i) && !t[i].place))) return false;
     }
     return false;
+  }
+
+  // Whether tokens first to last, their keys joined by spaces, are in `list`.
+  bool listed_as(size_t first, size_t last, const std::unordered_set<std::string>& list) const {
+    std::string key = t[first].key;
+    for (size_t k = first + 1; k <= last; ++k) {
+      key += ' ';
+      key += t[k].key;
+    }
+    return list.contains(key);
   }
 
   // The longest run of words from i that the place or organisation list
@@ -492,13 +526,26 @@ struct Scan {
       return true;
     };
     if (!x.letters) return false;
+    // Initials before a name ("K. Hakan", "M. A. Birand").
+    if (initial_letter(i)) {
+      size_t k = i;
+      while (k + 2 < n() && initial_letter(k)) k += 2;
+      if (k == i || !name_shaped(k) || !person_word(k) || known_other(k)) return false;
+      const size_t b = person_end(k);
+      emit(i, b, "PER");
+      i = b + 1;
+      return true;
+    }
     if (prev_title || next_title) {
       if ((x.place || x.org) && !person_word(i)) return false;
       return take();
     }
     // A name and a capitalised word after it that is a name too, or no
     // word the lists or the lexicon know otherwise ("Aydın Doğan").
-    if (person_word(i) && !x.suffix && name_shaped(i + 1) && !known_other(i + 1) &&
+    // (At the start of a sentence an everyday word that the lists have only
+    // as a surname is the word: "Seçmen Kohl'e ...".)
+    const bool everyday_opening = x.sentence_start && !(x.name & (kGiven | kWellKnown)) && ordinary(i);
+    if (person_word(i) && !x.suffix && !everyday_opening && name_shaped(i + 1) && !known_other(i + 1) &&
         !t[i + 1].place_head && !t[i + 1].org_head && (person_word(i + 1) || !ordinary(i + 1))) {
       if (!(polysemous(i) && x.sentence_start && !person_word(i + 1))) return take();
     }

@@ -254,6 +254,14 @@ TEST(Ner, Names) {
   EXPECT_EQ(entities("Milli Eğitim Bakanlığı'nın kararı"), (V{{"Milli Eğitim Bakanlığı", "ORG"}}));
   // A capitalised everyday word at the start of a sentence is nothing.
   EXPECT_EQ(entities("Bugün hava güzel."), V{});
+  // Initials belong to the name, and their period ends no sentence.
+  EXPECT_EQ(entities("dedi K. Hakan"), (V{{"K. Hakan", "PER"}}));
+  EXPECT_EQ(entities("Ahmet A. Yılmaz geldi"), (V{{"Ahmet A. Yılmaz", "PER"}}));
+  // "ve" joins two names before an institution word, but an organisation
+  // or a person of its own stays apart.
+  EXPECT_EQ(entities("IMF ve Dünya Bankası"), (V{{"IMF", "ORG"}, {"Dünya Bankası", "ORG"}}));
+  EXPECT_EQ(entities("Cem Mansur ve Akbank Oda Orkestrası"),
+            (V{{"Cem Mansur", "PER"}, {"Akbank Oda Orkestrası", "ORG"}}));
 }
 
 TEST(Ner, ByteOffsets) {
