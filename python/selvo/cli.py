@@ -277,6 +277,41 @@ def _serve(args: argparse.Namespace, out: _Printer) -> None:
         if getattr(config, name) <= 0:
             raise ValueError(f"--{name.replace('_', '-')} must be positive")
     serve.run(host=args.host, port=args.port, workers=args.workers, config=config)
+def _readability(args: argparse.Namespace, out: _Printer) -> None:
+    report = json.loads(_core.analyze_readability_json(_read_text(args)))
+
+    def plain(r: dict[str, Any]) -> str:
+        s = r["statistics"]
+        lines = [
+            f"sentences {s['total_sentences']}, words {s['total_words']}, syllables {s['total_syllables']}",
+            f"words per sentence {s['words_per_sentence']:.2f}, syllables per word {s['syllables_per_word']:.2f}",
+            f"unfamiliar words {s['unfamiliar_words']} ({s['unfamiliar_word_ratio']:.1f} %), "
+            f"roots used once {s['single_occurrence_words']} ({s['type_token_ratio']:.1f} %)",
+            f"complex sentences {s['complex_sentences']} ({s['complex_sentence_ratio']:.1f} %), "
+            f"verbal forms {s['total_fiilimsiler']}, polysyllabic words {s['polysyllabic_words']} "
+            f"({s['polysyllabic_word_ratio']:.1f} %)",
+            "",
+        ]
+        for group in ("kalyoncu", "legacy"):
+            for f in r[group].values():
+                lines.append(f"{f['score']:8.2f}  {f['grade_level']:<42}  {f['description']}")
+        return "\n".join(lines)
+
+    out.emit(report, plain)
+
+
+def _keywords(args: argparse.Namespace, out: _Printer) -> None:
+    rows = json.loads(_core.extract_keywords_json(_read_text(args), args.top_k))
+    out.emit(rows, lambda rs: "\n".join(f"{r['score']:7.2f}  {r['keyword']}" for r in rs))
+
+
+def _summarize(args: argparse.Namespace, out: _Printer) -> None:
+    out.emit(_core.summarize(_read_text(args), args.sentences), "\n".join)
+
+
+def _ner(args: argparse.Namespace, out: _Printer) -> None:
+    rows = json.loads(_core.extract_entities_json(_read_text(args)))
+    out.emit(rows, lambda rs: "\n".join(f"{r['label']:<8}{r['text']}\t({r['start']}-{r['end']})" for r in rs))
 
 
 def _parser() -> argparse.ArgumentParser:
@@ -388,6 +423,20 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("--max-age", type=float, default=None, help="seconds a vault is kept after its last use (default 1 day)")
     p.add_argument("--timeout", type=float, default=None, help="seconds to wait for the upstream (default 120)")
     pii_options(p)
+
+    p = command("readability", _readability, "readability statistics and the seven readability formulas")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+
+    p = command("keywords", _keywords, "key phrases (RAKE, written as stems) with their scores")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument("-k", "--top-k", type=int, default=None, help="at most this many phrases (default 10)")
+
+    p = command("summarize", _summarize, "the most central sentences of a text (TextRank), in text order")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument("-n", "--sentences", type=int, default=None, help="at most this many sentences (default 3)")
+
+    p = command("ner", _ner, "named entities: persons, places, organisations, dates, amounts (byte offsets)")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
     return parser
 
 
