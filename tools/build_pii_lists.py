@@ -801,6 +801,10 @@ def is_everyday(ev: Evidence, w: str) -> bool:
     return lower_rate >= EVERYDAY_RATIO * person_rate
 
 
+def kind_of(mixed: bool) -> str:
+    return "also an ordinary word" if mixed else "name only"
+
+
 def build_names(ev: Evidence) -> NameLists:
     notes: collections.Counter = collections.Counter()
     seeds = seed_non_names()
@@ -894,6 +898,12 @@ def build_names(ev: Evidence) -> NameLists:
         if w in places or is_nonperson_dominant(u) or (u.initial + u.cap > 0 and u.person == 0
                                                        and u.nonperson_cap >= MIN_CAP_OUTSIDE):
             notes["dictionary: name flag, place or organisation word"] += 1
+            continue
+        # A word the corpus writes capitalised in other names or inside
+        # sentences, and never as a person's name (Sayıştay, Fransızca), is
+        # not taken for a name on its letters alone.
+        if u.person == 0 and u.nonperson_cap > 0:
+            notes[f"dictionary ({kind_of(mixed)}): capitalised, never a person"] += 1
             continue
         kind = "also an ordinary word" if mixed else "name only"
         post = clf.posterior(w)

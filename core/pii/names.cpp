@@ -499,6 +499,17 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
         i = last + 1;
         continue;
       }
+      // Inside a sentence, a given name that is also an everyday word before
+      // a capitalised word that no list holds and that is no everyday word
+      // either: a surname the lists do not know ("imzalayan: Levent
+      // Baykara").
+      if (x.given && !x.non_name && !x.sentence_start && name_shaped(i + 1) && !t[i + 1].non_name &&
+          !t[i + 1].institution && !t[i + 1].abbreviation && !is_ordinary_word(t[i + 1].key)) {
+        size_t last = extend(i, i + 1, false);
+        if (!before_institution(last)) emit(i, last);
+        i = last + 1;
+        continue;
+      }
       ++i;
       continue;
     }
