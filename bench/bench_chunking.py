@@ -119,7 +119,8 @@ def main():
     ap.add_argument("--texts", type=int, default=200)
     ap.add_argument("--chunk-size", type=int, default=256)
     ap.add_argument("--peer-python", default="/work/peers/chonkie/bin/python")
-    ap.add_argument("--chonkie-threshold", type=float, default=0.5)
+    ap.add_argument("--chonkie-thresholds", type=float, nargs="+", default=[0.4, 0.5, 0.6, 0.7, 0.8],
+                    help="similarity thresholds to run chonkie with (its default is 0.8)")
     args = ap.parse_args()
 
     texts, golds = build_texts(args.texts)
@@ -147,7 +148,7 @@ def main():
 
     if Path(args.peer_python).exists():
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False, encoding="utf-8") as f:
-            json.dump({"texts": texts, "chunk_size": size, "threshold": args.chonkie_threshold}, f)
+            json.dump({"texts": texts, "chunk_size": size, "thresholds": args.chonkie_thresholds}, f)
         try:
             peer = json.loads(subprocess.check_output(
                 [args.peer_python, str(Path(__file__).with_name("chunk_peer_runner.py")), f.name]))

@@ -9,7 +9,7 @@ hybrid metric inside USearch, and the zero-copy matrix form of embed_batch.
      query, sentence 2 its one relevant passage among all sentence 2s.
    Rankings: dense (cosine of the 256 floats), sparse (dot product of the
    morphological sparse vectors), hybrid (the 128-byte distance at alpha
-   0.5, brute force), RRF of dense and sparse (reciprocal_rank_fusion over
+   0.5, exhaustive search in USearch through the exported metric), RRF of dense and sparse (reciprocal_rank_fusion over
    their top 100), and BM25 (rank-bm25 and bm25s, same lowercase word
    tokens) run in their own environment. Recall@10 and MRR@10.
 2. USearch with the hybrid metric pointer: index build and search times,
@@ -140,16 +140,14 @@ def rankings(queries, passages, bm25_python):
     HP = selvo.embed_batch_hybrid(passages)
     HQ = selvo.embed_batch_hybrid(queries)
     hybrid_s = time.perf_counter() - t
-    import ctypes
+    from usearch.index import CompiledMetric, Index, MetricKind, MetricSignature
 
-    metric = ctypes.CFUNCTYPE(ctypes.c_float, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_size_t)(
-        selvo.get_usearch_metric_pointer_hybrid(0.5)
-    )
-    hybrid_top = []
-    for q in HQ:
-        d = np.array([metric(q, p, 128) for p in HP])
-        hybrid_top.append(np.argsort(d, kind="stable")[:100])
-    out["hybrid 128-byte, alpha 0.5"] = (np.array(hybrid_top), hybrid_s)
+    metric = CompiledMetric(pointer=selvo.get_usearch_metric_pointer_hybrid(0.5), kind=MetricKind.Hamming,
+                            signature=MetricSignature.ArrayArraySize)
+    index = Index(ndim=1024, metric=metric, dtype="b1")
+    index.add(np.arange(len(HP)), np.frombuffer(b"".join(HP), np.uint8).reshape(len(HP), 128))
+    found = index.search(np.frombuffer(b"".join(HQ), np.uint8).reshape(len(HQ), 128), 100, exact=True)
+    out["hybrid 128-byte, alpha 0.5"] = (found.keys, hybrid_s)
 
     fused = []
     for dt, st in zip(dense_top, sparse_top):

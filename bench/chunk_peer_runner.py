@@ -2,7 +2,7 @@
 their own environment (which also has this selvo installed, so that chonkie
 embeds with selvo's vectors and both count selvo's embedding tokens).
 
-Reads a JSON file {"texts": [...], "chunk_size": N, "threshold": T} and
+Reads a JSON file {"texts": [...], "chunk_size": N, "thresholds": [T, ...]} and
 prints, as JSON, for each peer the character start offsets of its chunks in
 every text and its time."""
 
@@ -43,7 +43,7 @@ def chonkie_semantic(texts, chunk_size, threshold):
         def dimension(self):
             return 256
 
-        def get_tokenizer_or_token_counter(self):
+        def get_tokenizer(self):
             return token_count
 
         @classmethod
@@ -71,8 +71,9 @@ def semchunk_split(texts, chunk_size):
 def main():
     job = json.load(open(sys.argv[1], encoding="utf-8"))
     result = {}
-    starts, secs = chonkie_semantic(job["texts"], job["chunk_size"], job["threshold"])
-    result["chonkie SemanticChunker (selvo vectors)"] = {"starts": starts, "seconds": secs}
+    for threshold in job["thresholds"]:
+        starts, secs = chonkie_semantic(job["texts"], job["chunk_size"], threshold)
+        result[f"chonkie SemanticChunker (selvo vectors, {threshold})"] = {"starts": starts, "seconds": secs}
     starts, secs = semchunk_split(job["texts"], job["chunk_size"])
     result["semchunk (selvo token counts)"] = {"starts": starts, "seconds": secs}
     json.dump(result, sys.stdout)
