@@ -38,7 +38,7 @@ from pathlib import Path
 
 import numpy as np
 
-from corpus import DATA, treebank_sentences
+from corpus import DATA
 from harness import compare
 
 import selvo
@@ -182,9 +182,8 @@ def retrieval(bm25_python):
 def usearch_hybrid():
     from usearch.index import CompiledMetric, Index, MetricKind, MetricSignature
 
-    print("\nUSearch with the hybrid metric (128-byte vectors, 20,000 treebank sentences)")
-    texts = list(dict.fromkeys(treebank_sentences(include_imst=False)))
-    texts = (texts * 3)[:20000]
+    texts = distinct_sentences(20000)
+    print(f"\nUSearch with the hybrid metric (128-byte vectors, {len(texts):,} distinct treebank sentences)")
     t = time.perf_counter()
     vectors = selvo.embed_batch_hybrid(texts)
     print(f"  embed_batch_hybrid: {len(texts) / (time.perf_counter() - t):,.0f} sentences/s")
@@ -207,10 +206,11 @@ def usearch_hybrid():
     for row, q in enumerate(queries):
         qb = q.tobytes()
         brute = sorted(model.distance_hybrid(v, qb, 0.5) for v in vectors)[:10]
-        agree += np.allclose(exact.distances[row], brute, atol=1e-6)
+        agree += bool(np.allclose(exact.distances[row], brute, atol=1e-6))
         recall += sum(d <= brute[-1] + 1e-6 for d in approx.distances[row]) / 10
-    print(f"  search, 100 queries: graph {t_approx * 1e3:.1f} ms, exhaustive {t_exact * 1e3:.1f} ms")
-    print(f"  exhaustive search equals brute force on {agree}/100 queries; graph recall@10 {recall / 100:.3f}")
+    n = len(queries)
+    print(f"  search, {n} queries: graph {t_approx * 1e3:.1f} ms, exhaustive {t_exact * 1e3:.1f} ms")
+    print(f"  exhaustive search equals brute force on {agree}/{n} queries; graph recall@10 {recall / n:.3f}")
 
     stop = threading.Event()
     flips = [0]
@@ -239,9 +239,21 @@ def usearch_hybrid():
     selvo.set_hybrid_metric_alpha(0.5)
 
 
+def distinct_sentences(n):
+    """Up to n distinct sentences of the UD treebanks (train and dev, IMST and imst2 excepted)."""
+    seen = {}
+    for path in sorted(Path(DATA, "ud-turkish").glob("tr_*-ud-*.conllu")):
+        if path.name.startswith(("tr_imst-", "tr_imst2-")):
+            continue
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if line.startswith("# text = "):
+                seen.setdefault(line[len("# text = "):].strip(), None)
+    return list(seen)[:n]
+
+
 def matrix_speed():
-    print("\nembed_matrix (zero-copy float32) vs embed_batch (lists of Python floats), 10,000 sentences")
-    texts = (list(dict.fromkeys(treebank_sentences(include_imst=False))) * 3)[:10000]
+    texts = distinct_sentences(10000)
+    print(f"\nembed_matrix (zero-copy float32) vs embed_batch (lists of Python floats), {len(texts):,} sentences")
     assert selvo.embed_matrix(texts[:50]).tolist() == selvo.embed_batch(texts[:50])
     compare("to a Python object", lambda: selvo.embed_matrix(texts), lambda: selvo.embed_batch(texts), rounds=3)
     compare("to a NumPy array", lambda: selvo.embed_matrix(texts),
