@@ -160,7 +160,10 @@ def _spell(args: argparse.Namespace, out: _Printer) -> None:
 
 def _embed(args: argparse.Namespace, out: _Printer) -> None:
     text = _read_text(args)
-    if args.packed:
+    if args.hybrid:
+        hybrid = _core.hybrid_embed(text)
+        print(json.dumps(hybrid.hex()) if args.json else hybrid.hex())
+    elif args.packed:
         packed = _core.embed_packed_1bit(text) if args.packed == "1bit" else _core.embed_packed_2bit(text)
         print(json.dumps(packed.hex()) if args.json else packed.hex())
     else:
@@ -169,9 +172,57 @@ def _embed(args: argparse.Namespace, out: _Printer) -> None:
 
 
 def _chunk(args: argparse.Namespace, out: _Printer) -> None:
-    chunks = _core.chunk_sentences(_read_text(args), args.size, args.overlap, args.min_sentences)
+    text = _read_text(args)
+    semantic_only = {
+        "--threshold": args.threshold,
+        "--threshold-mode": args.threshold_mode,
+        "--min-chunk-size": args.min_chunk_size,
+    }
+    if args.semantic:
+        if args.overlap:
+            raise ValueError("--overlap applies to the sentence chunker only")
+        if args.merge_threshold is not None:
+            raise ValueError("--merge-threshold needs --sdpm")
+        chunks = _core.chunk_semantic(
+            text,
+            chunk_size=args.size,
+            threshold=args.threshold,
+            threshold_mode=args.threshold_mode,
+            min_chunk_size=args.min_chunk_size,
+            min_sentences_per_chunk=args.min_sentences,
+        )
+    elif args.sdpm:
+        if args.overlap or args.min_sentences is not None:
+            raise ValueError("--overlap and --min-sentences apply to the sentence and semantic chunkers only")
+        chunks = _core.chunk_sdpm(
+            text,
+            chunk_size=args.size,
+            threshold=args.threshold,
+            threshold_mode=args.threshold_mode,
+            merge_threshold=args.merge_threshold,
+            min_chunk_size=args.min_chunk_size,
+        )
+    else:
+        given = [name for name, value in semantic_only.items() if value is not None]
+        if args.merge_threshold is not None:
+            given.append("--merge-threshold")
+        if given:
+            raise ValueError(f"{', '.join(given)} need --semantic or --sdpm")
+        chunks = _core.chunk_sentences(text, args.size, args.overlap, args.min_sentences)
     # Always JSON: one object per chunk, offsets in characters.
     print(json.dumps([c.to_dict() for c in chunks], ensure_ascii=False))
+
+
+def _sparse(args: argparse.Namespace, out: _Printer) -> None:
+    vector = _core.sparse_embed(_read_text(args))
+    rows = [
+        {"index": i, "value": v, "term": t} for i, v, t in zip(vector["indices"], vector["values"], vector["terms"])
+    ]
+    if out.as_json:
+        out.emit(vector)
+    else:
+        rows.sort(key=lambda r: (-r["value"], r["term"]))
+        print("\n".join(f"{r['index']}\t{r['value']:.4f}\t{r['term']}" for r in rows))
 
 
 def _pii_engine(args: argparse.Namespace) -> Any:
@@ -378,13 +429,35 @@ def _parser() -> argparse.ArgumentParser:
 
     p = command("embed", _embed, "sentence embedding: 256 floats (JSON) or a packed form in hex")
     p.add_argument("text", nargs="*")
-    p.add_argument("--packed", choices=["1bit", "2bit"], default=None, help="print the packed form as hex")
+    form = p.add_mutually_exclusive_group()
+    form.add_argument("--packed", choices=["1bit", "2bit"], default=None, help="print the packed form as hex")
+    form.add_argument(
+        "--hybrid", action="store_true", help="print the 128-byte hybrid vector (2-bit dense + 16 sparse terms) as hex"
+    )
+
+    p = command("sparse", _sparse, "morphological sparse vector: index, weight and term, strongest first")
+    p.add_argument("text", nargs="*")
 
     p = command("chunk", _chunk, "cut text into chunks of whole sentences (JSON)")
     p.add_argument("text", nargs="*")
+    method = p.add_mutually_exclusive_group()
+    method.add_argument("--semantic", action="store_true", help="cut where the topic changes")
+    method.add_argument("--sdpm", action="store_true", help="cut where the topic changes, then merge similar neighbours")
     p.add_argument("--size", type=int, default=None, help="token budget of a chunk (default 512)")
     p.add_argument("--overlap", type=int, default=None, help="tokens repeated from the previous chunk (default 0)")
     p.add_argument("--min-sentences", type=int, default=None, help="sentences per chunk at least (default 1)")
+    p.add_argument("--threshold", type=float, default=None, help="similarity below which a cut is made")
+    p.add_argument(
+        "--threshold-mode",
+        default=None,
+        help="similarity, percentile (default), standard_deviation, interquartile or auto",
+    )
+    p.add_argument(
+        "--min-chunk-size", type=int, default=None, help="tokens before a semantic cut (default 30; sdpm 20)"
+    )
+    p.add_argument(
+        "--merge-threshold", type=float, default=None, help="sdpm: similarity of neighbours to merge (default 0.32)"
+    )
 
     def pii_options(p: argparse.ArgumentParser) -> None:
         p.add_argument("--disable", action="append", metavar="TYPE", help="a category not to mask (repeatable)")

@@ -1,5 +1,8 @@
-// Chunks of a text for retrieval: the Chunk record and the sentence chunker.
+// Chunks of a text for retrieval: the Chunk record, the sentence chunker,
+// the semantic chunker and the double-pass merge (SDPM) chunker.
 #include "bindings.h"
+#include "chunking/sdpm_chunker.h"
+#include "chunking/semantic_chunker.h"
 #include "chunking/sentence_chunker.h"
 
 namespace selvo::py {
@@ -58,11 +61,79 @@ std::vector<NewInstance<Chunk>> chunk_sentences(std::string_view text, std::opti
   return wrap(make_chunker(chunk_size, chunk_overlap, min_sentences_per_chunk).chunk(text));
 }
 
+template <class C>
+std::vector<NewInstance<Chunk>> any_chunk(const C& c, std::string_view text) {
+  return wrap(c.chunk(text));
+}
+
+template <class C>
+std::vector<std::vector<NewInstance<Chunk>>> any_chunk_batch(const C& c, const std::vector<std::string>& texts) {
+  std::vector<std::vector<NewInstance<Chunk>>> out;
+  out.reserve(texts.size());
+  for (const std::string& t : texts) out.push_back(wrap(c.chunk(t)));
+  return out;
+}
+
+SemanticChunker make_semantic(std::optional<uint64_t> chunk_size, std::optional<float> threshold,
+                              std::optional<std::string_view> threshold_mode, std::optional<float> threshold_value,
+                              std::optional<uint64_t> similarity_window, std::optional<uint64_t> min_chunk_size,
+                              std::optional<uint64_t> min_sentences_per_chunk, std::optional<bool> use_smoothing) {
+  SemanticChunker c(or_default(chunk_size, SemanticChunker::kDefaultChunkSize),
+                    parse_threshold_mode(threshold, threshold_mode, threshold_value));
+  if (similarity_window) c.with_similarity_window(static_cast<size_t>(*similarity_window));
+  if (min_chunk_size) c.with_min_chunk_size(static_cast<size_t>(*min_chunk_size));
+  if (min_sentences_per_chunk) c.with_min_sentences_per_chunk(static_cast<size_t>(*min_sentences_per_chunk));
+  if (use_smoothing) c.with_smoothing(*use_smoothing);
+  return c;
+}
+
+SDPMChunker make_sdpm(std::optional<uint64_t> chunk_size, std::optional<float> threshold,
+                      std::optional<std::string_view> threshold_mode, std::optional<float> threshold_value,
+                      std::optional<float> merge_threshold, std::optional<uint64_t> similarity_window,
+                      std::optional<uint64_t> min_chunk_size) {
+  SDPMChunker c(or_default(chunk_size, SDPMChunker::kDefaultChunkSize),
+                parse_threshold_mode(threshold, threshold_mode, threshold_value),
+                merge_threshold.value_or(SDPMChunker::kDefaultMergeThreshold));
+  if (similarity_window) c.with_similarity_window(static_cast<size_t>(*similarity_window));
+  if (min_chunk_size) c.with_min_chunk_size(static_cast<size_t>(*min_chunk_size));
+  return c;
+}
+
+std::vector<NewInstance<Chunk>> chunk_semantic(std::string_view text, std::optional<uint64_t> chunk_size,
+                                               std::optional<float> threshold,
+                                               std::optional<std::string_view> threshold_mode,
+                                               std::optional<float> threshold_value,
+                                               std::optional<uint64_t> similarity_window,
+                                               std::optional<uint64_t> min_chunk_size,
+                                               std::optional<uint64_t> min_sentences_per_chunk,
+                                               std::optional<bool> use_smoothing) {
+  return wrap(make_semantic(chunk_size, threshold, threshold_mode, threshold_value, similarity_window,
+                            min_chunk_size, min_sentences_per_chunk, use_smoothing)
+                  .chunk(text));
+}
+
+std::vector<NewInstance<Chunk>> chunk_sdpm(std::string_view text, std::optional<uint64_t> chunk_size,
+                                           std::optional<float> threshold,
+                                           std::optional<std::string_view> threshold_mode,
+                                           std::optional<float> threshold_value, std::optional<float> merge_threshold,
+                                           std::optional<uint64_t> similarity_window,
+                                           std::optional<uint64_t> min_chunk_size) {
+  return wrap(make_sdpm(chunk_size, threshold, threshold_mode, threshold_value, merge_threshold, similarity_window,
+                        min_chunk_size)
+                  .chunk(text));
+}
+
 }  // namespace
 
 void register_chunking(Registry& r) {
+  r.function<&chunk_semantic>(
+      "chunk_semantic(text, chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
+      "similarity_window=None, min_chunk_size=None, min_sentences_per_chunk=None, use_smoothing=None)");
   r.function<&chunk_sentences>(
       "chunk_sentences(text, chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)");
+  r.function<&chunk_sdpm>(
+      "chunk_sdpm(text, chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
+      "merge_threshold=None, similarity_window=None, min_chunk_size=None)");
 
   r.cls("Chunk")
       .wraps<Chunk>()
@@ -75,12 +146,30 @@ void register_chunking(Registry& r) {
       .method<&chunk_to_dict>("to_dict($self)")
       .repr<&chunk_repr>();
 
+  r.cls("SemanticChunker")
+      .wraps<SemanticChunker>()
+      .constructor<&make_semantic>(
+          "SemanticChunker(chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
+          "similarity_window=None, min_chunk_size=None, min_sentences_per_chunk=None, use_smoothing=None)")
+      .method<&any_chunk<SemanticChunker>>("chunk($self, text)")
+      .method<&any_chunk_batch<SemanticChunker>>("chunk_batch($self, texts)")
+      .call<&any_chunk<SemanticChunker>>("__call__($self, text)");
+
   r.cls("SentenceChunker")
       .wraps<SentenceChunker>()
       .constructor<&make_chunker>("SentenceChunker(chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)")
       .method<&chunker_chunk>("chunk($self, text)")
       .method<&chunker_chunk_batch>("chunk_batch($self, texts)")
       .call<&chunker_chunk>("__call__($self, text)");
+
+  r.cls("SDPMChunker")
+      .wraps<SDPMChunker>()
+      .constructor<&make_sdpm>(
+          "SDPMChunker(chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
+          "merge_threshold=None, similarity_window=None, min_chunk_size=None)")
+      .method<&any_chunk<SDPMChunker>>("chunk($self, text)")
+      .method<&any_chunk_batch<SDPMChunker>>("chunk_batch($self, texts)")
+      .call<&any_chunk<SDPMChunker>>("__call__($self, text)");
 }
 
 }  // namespace selvo::py
