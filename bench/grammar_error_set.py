@@ -115,8 +115,344 @@ def read_treebanks() -> list[TreebankSentence]:
     return out
 
 
+LETTERS = "a-zA-ZçğıöşüâîûÇĞİÖŞÜÂÎÛ"
+WORD = re.compile(f"[{LETTERS}]+")
+VOICELESS = set("fhkpstçş")
+VOWELS = set("aeıioöuüâîû")
+FRONT = set("eiöüî")
+UPPER_FIRST = re.compile(f"^[A-ZÇĞİÖŞÜÂÎÛ]")
+
+
+def turkish_lower(s: str) -> str:
+    return s.replace("I", "ı").replace("İ", "i").lower()
+
+
+def last_vowel(s: str) -> str | None:
+    for c in reversed(turkish_lower(s)):
+        if c in VOWELS:
+            return c
+    return None
+
+
+def particle_for(word: str) -> str:
+    v = last_vowel(word) or "e"
+    return {"a": "mı", "ı": "mı", "â": "mı", "o": "mu", "u": "mu", "û": "mu", "ö": "mü", "ü": "mü"}.get(v, "mi")
+
+
+def keep_capital(word: str, model: str) -> str:
+    if model[:1].isupper():
+        return word[:1].replace("i", "İ").replace("ı", "I").upper() + word[1:]
+    return word
+
+
+@dataclasses.dataclass
+class Candidate:
+    category: str
+    kind: str
+    sentence: TreebankSentence
+    start: int  # characters of the original replaced
+    end: int
+    new: str  # what replaces them
+
+
+def _tokens(s: TreebankSentence) -> list[tuple[int, int, str]]:
+    return [(m.start(), m.end(), m.group()) for m in re.finditer(r"\S+", s.text)]
+
+
+def _standalone(s: TreebankSentence, words: set[str], category: str, kind: str) -> list[Candidate]:
+    """A particle written as a word of its own, joined to the word before it."""
+    out = []
+    toks = _tokens(s)
+    for i in range(1, len(toks)):
+        start, end, t = toks[i]
+        pstart, pend, p = toks[i - 1]
+        if t not in words or not WORD.fullmatch(p) or pend + 1 != start:
+            continue
+        out.append(Candidate(category, kind, s, pstart, end, p + t))
+    return out
+
+
+def _misspellings() -> dict[str, list[str]]:
+    table: dict[str, list[str]] = {}
+    path = os.path.join(DATA, "starlang", "turkish_misspellings.txt")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) != 2:
+                continue
+            wrong, right = parts
+            if wrong == right or not WORD.fullmatch(wrong) or not WORD.fullmatch(right):
+                continue
+            if right != turkish_lower(right) or len(right) < 3:
+                continue
+            table.setdefault(right, []).append(wrong)
+    return table
+
+
+def _misspelling(s: TreebankSentence, table: dict[str, list[str]], rng: random.Random) -> list[Candidate]:
+    out = []
+    for w in s.words:
+        if not WORD.fullmatch(w.form) or (w.form.isupper() and len(w.form) > 1):
+            continue
+        wrongs = table.get(turkish_lower(w.form))
+        if not wrongs:
+            continue
+        wrong = keep_capital(sorted(wrongs)[rng.randrange(len(wrongs))], w.form)
+        out.append(Candidate("misspelling", "starlang", s, w.start, w.end, wrong))
+    return out
+
+
+def _locative_split(s: TreebankSentence) -> list[Candidate]:
+    out = []
+    for w in s.words:
+        if "Case=Loc" not in w.feats or not WORD.fullmatch(w.form) or len(w.form) < 5:
+            continue
+        if turkish_lower(w.form[-2:]) not in ("da", "de", "ta", "te"):
+            continue
+        out.append(Candidate("de/da split", "locative", s, w.start, w.end, w.form[:-2] + " " + w.form[-2:]))
+    return out
+
+
+KI_WORDS = {"belki", "sanki", "mademki", "halbuki", "oysaki", "meğerki"}
+
+
+def _ki_split(s: TreebankSentence) -> list[Candidate]:
+    out = []
+    for start, end, t in _tokens(s):
+        if not WORD.fullmatch(t):
+            continue
+        low = turkish_lower(t)
+        if low in KI_WORDS:
+            out.append(Candidate("ki split", "lexicalized", s, start, end, t[:-2] + " " + t[-2:]))
+        elif re.search("(da|de|ta|te)ki$", low) and len(low) > 6:
+            out.append(Candidate("ki split", "relative", s, start, end, t[:-2] + " " + t[-2:]))
+    return out
+
+
+def _apostrophe_missing(s: TreebankSentence) -> list[Candidate]:
+    out = []
+    for start, end, t in _tokens(s):
+        m = re.fullmatch(f"([A-ZÇĞİÖŞÜ][{LETTERS}]+)'([{LETTERS}]+)", t)
+        if m and not m.group(1).isupper():
+            out.append(Candidate("apostrophe missing", "proper noun", s, start, end, m.group(1) + m.group(2)))
+    return out
+
+
+DERIVATIONAL = re.compile(
+    "^(.+?)(lı|li|lu|lü|lar|ler|lık|lik|luk|lük|sız|siz|suz|süz)"
+    "((?:lar|ler)?(?:ı|i|u|ü|a|e|ın|in|un|ün|da|de|ta|te|dan|den|tan|ten|nın|nin|ya|ye|yı|yi|yla|yle|ydı|ydi)?)$"
+)
+
+
+def _apostrophe_superfluous(s: TreebankSentence, proper: set[str]) -> list[Candidate]:
+    out = []
+    toks = _tokens(s)
+    for i, (start, end, t) in enumerate(toks):
+        if i == 0 or not WORD.fullmatch(t) or not UPPER_FIRST.match(t):
+            continue
+        m = DERIVATIONAL.match(t)
+        if m and m.group(1) in proper:
+            out.append(Candidate("apostrophe superfluous", "derived proper noun", s, start, end,
+                                 m.group(1) + "'" + m.group(2) + m.group(3)))
+    return out
+
+
+NARROWED = {"ı": "a", "i": "e", "u": "a", "ü": "e"}
+
+
+def _vowel_harmony(s: TreebankSentence) -> list[Candidate]:
+    out = []
+    for w in s.words:
+        form, low = w.form, turkish_lower(w.form)
+        if not WORD.fullmatch(form):
+            continue
+        lemma = turkish_lower(w.lemma)
+        # plural suffix out of harmony
+        if "Number=Plur" in w.feats and w.upos == "NOUN" and low.startswith(lemma):
+            rest = low[len(lemma):]
+            if rest.startswith(("lar", "ler")) and lemma[-1:] not in ("", ):
+                swapped = ("ler" if rest.startswith("lar") else "lar") + form[len(lemma) + 3:]
+                out.append(Candidate("vowel harmony", "plural suffix", s, w.start, w.end, form[: len(lemma)] + swapped))
+        # -yor after a stem ending in a/e written without narrowing
+        if w.upos == "VERB" and lemma.endswith(("mak", "mek")) and lemma[-4:-3] in ("a", "e"):
+            stem = lemma[:-3]
+            m = re.match(re.escape(stem[:-1]) + "([ıiuü])yor", low)
+            if m:
+                out.append(Candidate("vowel harmony", "progressive", s, w.start, w.end,
+                                     form[: m.start(1)] + stem[-1] + form[m.end(1):]))
+        # narrowing written in a participle or optative
+        m = re.search("(m[ae])(y[ae])(n|rek|rak|lim|lım)?", low)
+        if m and m.group(1)[1] == m.group(2)[1] and "Polarity=Neg" in w.feats:
+            vowel = "i" if m.group(1)[1] == "e" else "ı"
+            out.append(Candidate("vowel harmony", "participle", s, w.start, w.end,
+                                 form[: m.start(1) + 1] + vowel + form[m.start(1) + 2:]))
+    for start, end, t in _tokens(s):
+        if t in ("mi", "mı", "mu", "mü"):
+            wrong = {"mi": "mı", "mı": "mi", "mu": "mü", "mü": "mu"}[t]
+            out.append(Candidate("vowel harmony", "question particle", s, start, end, wrong))
+    return out
+
+
+SOFT = {"b": "p", "c": "ç", "d": "t", "ğ": "k"}
+
+
+def _consonant_mutation(s: TreebankSentence, vowel_drop: set[str]) -> list[Candidate]:
+    out = []
+    for w in s.words:
+        form, low = w.form, turkish_lower(w.form)
+        if not WORD.fullmatch(form) or form[:1].isupper():
+            continue
+        lemma = turkish_lower(w.lemma)
+        stem = lemma[:-3] if w.upos == "VERB" and lemma.endswith(("mak", "mek")) else lemma
+        if len(stem) < 2:
+            continue
+        n = len(stem)
+        # hardening: a suffix in t/ç after a voiceless consonant
+        if low.startswith(stem) and stem[-1] in VOICELESS and len(low) > n + 1 and low[n] in "tç" and low[n + 1] in VOWELS:
+            out.append(Candidate("consonant mutation", "hardening", s, w.start, w.end,
+                                 form[:n] + ("d" if low[n] == "t" else "c") + form[n + 1:]))
+        # softening: kitab-ı written kitap-ı
+        if w.upos == "NOUN" and stem[-1] in "pçtk" and len(low) > n and low[: n - 1] == stem[:-1] \
+                and low[n - 1] in SOFT and SOFT[low[n - 1]] == stem[-1] and low[n] in VOWELS:
+            out.append(Candidate("consonant mutation", "softening", s, w.start, w.end,
+                                 form[: n - 1] + stem[-1] + form[n:]))
+        # vowel drop: akl-ı written akıl-ı
+        if w.upos == "NOUN" and stem in vowel_drop:
+            dropped = stem[:-2] + stem[-1]
+            if low.startswith(dropped) and len(low) > len(dropped) and low[len(dropped)] in VOWELS:
+                out.append(Candidate("consonant mutation", "vowel drop", s, w.start, w.end,
+                                     form[: len(dropped) - 1] + stem[-2:] + form[len(dropped):]))
+    for m in re.finditer(r"\b(\d*[345])'t([ae])", s.text):
+        out.append(Candidate("consonant mutation", "number suffix", s, m.start(), m.end(),
+                             m.group(1) + "'d" + m.group(2)))
+    return out
+
+
+CONFUSIONS = [
+    (r"\bherkes\b", "herkez"), (r"\byanlış", "yalnış"), (r"\byalnız", "yanlız"), (r"\bbirkaç\b", "bir kaç"),
+    (r"\bhiçbir\b", "hiç bir"), (r"\bbirçok\b", "bir çok"), (r"\bherhangi\b", "her hangi"), (r"\bya da\b", "yada"),
+    (r"\bfark et", "farket"), (r"\bart arda\b", "artarda"), (r"\biyi ki\b", "iyiki"), (r"\btabii ki\b", "tabiki"),
+    (r"\bdemek ki\b", "demekki"), (r"\bburada\b", "burda"), (r"\borada\b", "orda"), (r"\bşoför", "şöför"),
+    (r"\borijinal", "orjinal"), (r"\blaboratuvar", "laboratuar"), (r"\bsürpriz", "süpriz"), (r"\bher şey", "herşey"),
+    (r"\bbir şey", "birşey"), (r"\bhiç kimse", "hiçkimse"), (r"\bmakine", "makina"), (r"\byanyana\b", "yanyana"),
+    (r"\byan yana\b", "yanyana"), (r"\bbiraz\b", "bir az"), (r"\bhak et", "haket"), (r"\bkaybol", "kayıp ol"),
+    (r"\bhissett", "hiss ett"), (r"\bsağ ol", "sağol"), (r"\byok ol", "yokol"), (r"\bdahi\b", "dahil"),
+]
+
+
+def _confusion(s: TreebankSentence) -> list[Candidate]:
+    out = []
+    for pattern, wrong in CONFUSIONS:
+        for m in re.finditer(pattern, s.text):
+            if wrong == m.group():
+                continue
+            out.append(Candidate("common confusion", wrong, s, m.start(), m.end(), wrong))
+    return out
+
+
+# How many sentences of each category the set holds.
+QUOTA = {
+    "misspelling": 60,
+    "de/da joined": 30,
+    "de/da split": 30,
+    "ki joined": 30,
+    "ki split": 30,
+    "question particle attached": 30,
+    "apostrophe missing": 30,
+    "apostrophe superfluous": 30,
+    "vowel harmony": 48,
+    "consonant mutation": 48,
+    "common confusion": 40,
+}
+
+
+def _vowel_drop_nouns() -> set[str]:
+    nouns = set()
+    with open(os.path.join(DATA, "starlang", "turkish_dictionary.txt"), encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 2 and "IS_UD" in parts[1:] and "CL_ISIM" in parts[1:]:
+                nouns.add(parts[0])
+    return nouns
+
+
 def build_error_set(seed: int) -> list[dict]:
-    return []
+    rng = random.Random(seed)
+    sentences = []
+    seen = set()
+    for s in read_treebanks():
+        words = len(s.text.split())
+        if s.text in seen or not 4 <= words <= 40 or not UPPER_FIRST.match(s.text):
+            continue
+        seen.add(s.text)
+        sentences.append(s)
+    table = _misspellings()
+    proper = set()
+    for s in sentences:
+        for m in re.finditer(f"\\b([A-ZÇĞİÖŞÜ][{LETTERS}]+)'[{LETTERS}]", s.text):
+            if not m.group(1).isupper():
+                proper.add(m.group(1))
+    vowel_drop = _vowel_drop_nouns()
+
+    candidates: dict[str, list[Candidate]] = {c: [] for c in QUOTA}
+    for s in sentences:
+        for c in _misspelling(s, table, rng):
+            candidates[c.category].append(c)
+        groups = [
+            _standalone(s, {"de", "da"}, "de/da joined", "conjunction"),
+            _locative_split(s),
+            _standalone(s, {"ki"}, "ki joined", "conjunction"),
+            _ki_split(s),
+            _standalone(s, {"mi", "mı", "mu", "mü", "misin", "mısın", "musun", "müsün", "miyim", "mıyım", "muyum",
+                            "müyüm", "miyiz", "mıyız", "muyuz", "müyüz", "misiniz", "mısınız", "musunuz", "müsünüz"},
+                        "question particle attached", "particle"),
+            _apostrophe_missing(s),
+            _apostrophe_superfluous(s, proper),
+            _vowel_harmony(s),
+            _consonant_mutation(s, vowel_drop),
+            _confusion(s),
+        ]
+        for group in groups:
+            for c in group:
+                candidates[c.category].append(c)
+
+    items = []
+    used = set()
+    for category, quota in QUOTA.items():
+        pool = candidates[category]
+        # Spread the set over the kinds of a category.
+        kinds = sorted({c.kind for c in pool})
+        by_kind = {k: [c for c in pool if c.kind == k] for k in kinds}
+        for k in kinds:
+            rng.shuffle(by_kind[k])
+        chosen = []
+        while len(chosen) < quota and any(by_kind.values()):
+            for k in kinds:
+                while by_kind[k]:
+                    c = by_kind[k].pop()
+                    if c.sentence.sent_id in used:
+                        continue
+                    used.add(c.sentence.sent_id)
+                    chosen.append(c)
+                    break
+                if len(chosen) >= quota:
+                    break
+        for c in chosen:
+            text = c.sentence.text
+            wrong = text[: c.start] + c.new + text[c.end :]
+            start = len(text[: c.start].encode("utf-8"))
+            items.append({
+                "category": c.category,
+                "kind": c.kind,
+                "sent_id": c.sentence.sent_id,
+                "original": text,
+                "text": wrong,
+                "error_start": start,
+                "error_end": start + len(c.new.encode("utf-8")),
+                "error": c.new,
+                "correct": text[c.start : c.end],
+            })
+    return items
 
 
 def main() -> None:

@@ -32,7 +32,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // Removing a negation
 
-enum class Tense { Past, Progressive, Future, Aorist };
+enum class Tense { Past, Evidential, Progressive, Future, Aorist };
 
 struct Negation {
   std::string_view ending;  // the negation and the start of the tense suffix
@@ -40,15 +40,19 @@ struct Negation {
 };
 
 // In the order the endings are tried.
-constexpr std::array<Negation, 10> kNegations = {{
+constexpr std::array<Negation, 14> kNegations = {{
     {"medi", Tense::Past},
     {"madı", Tense::Past},
+    {"memiş", Tense::Evidential},
+    {"mamış", Tense::Evidential},
     {"miyor", Tense::Progressive},
     {"mıyor", Tense::Progressive},
     {"müyor", Tense::Progressive},
     {"muyor", Tense::Progressive},
     {"meyecek", Tense::Future},
     {"mayacak", Tense::Future},
+    {"meyeceğ", Tense::Future},
+    {"mayacağ", Tense::Future},
     {"mez", Tense::Aorist},
     {"maz", Tense::Aorist},
 }};
@@ -147,13 +151,15 @@ std::string reharmonize(std::string_view stem, std::string_view rest) {
   return out;
 }
 
-std::string positive_at(const std::string& stem_in, Tense tense, std::string_view root) {
+std::string positive_at(const std::string& stem_in, Tense tense, std::string_view root, bool soft_future) {
   std::string stem = stem_in;
   const char32_t end = last_char(stem);
   const bool vowel_final = is_vowel_letter(end);
   switch (tense) {
     case Tense::Past:
       return stem + (is_voiceless(end) ? "t" : "d") + std::string(high_after(last_vowel(stem)));
+    case Tense::Evidential:
+      return stem + "m" + std::string(high_after(last_vowel(stem))) + "ş";
     case Tense::Progressive:
       if (vowel_final) {
         if (end == U'a' || end == U'e') {
@@ -165,10 +171,13 @@ std::string positive_at(const std::string& stem_in, Tense tense, std::string_vie
       stem = soften(stem, root);
       return stem + std::string(high_after(last_vowel(stem))) + "yor";
     case Tense::Future: {
+      // The k of -ecek softens before a vowel (geleceğim); the ending passed
+      // in says which.
       const std::string_view low = low_after(last_vowel(stem));
-      if (vowel_final) return stem + "y" + std::string(low) + "c" + std::string(low) + "k";
+      const std::string_view k = soft_future ? "ğ" : "k";
+      if (vowel_final) return stem + "y" + std::string(low) + "c" + std::string(low) + std::string(k);
       stem = soften(stem, root);
-      return stem + std::string(low) + "c" + std::string(low) + "k";
+      return stem + std::string(low) + "c" + std::string(low) + std::string(k);
     }
     case Tense::Aorist: {
       if (vowel_final) return stem + "r";
@@ -197,10 +206,11 @@ std::string positive_verb_form(std::string_view lower_word, std::string_view roo
     for (size_t pos = w.find(n.ending, from); pos != std::string::npos; pos = w.find(n.ending, from)) {
       const std::string stem = w.substr(0, pos);
       const std::string rest = w.substr(pos + n.ending.size());
-      std::string head = positive_at(stem, n.tense, root);
-      // A past suffix decides the vowels of the person endings after it
-      // (güldüm, yaptınız); the -yor and future endings keep theirs.
-      std::string tail = n.tense == Tense::Past ? reharmonize(head, rest) : rest;
+      std::string head = positive_at(stem, n.tense, root, n.ending.ends_with("ğ"));
+      // A past or evidential suffix decides the vowels of the person endings
+      // after it (güldüm, yaptınız, gülmüşsün); -yor and -ecek keep theirs.
+      const bool reharmonized = n.tense == Tense::Past || n.tense == Tense::Evidential;
+      std::string tail = reharmonized ? reharmonize(head, rest) : rest;
       w = head + tail;
       from = head.size();
     }
@@ -220,6 +230,14 @@ bool all_ascii_digits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
     if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool is_bare_noun(const MorphParse& p) {
+  for (size_t k = 1; k < p.morpheme_tags.size(); ++k) {
+    const std::string& t = p.morpheme_tags[k];
+    if (t != "A3sg" && t != "A3pl" && t != "Pnon" && t != "Nom") return false;
   }
   return true;
 }
@@ -259,7 +277,13 @@ void quantity_plural(const std::vector<std::string>& tokens, const std::vector<T
     const MorphParse& p = d[i + 1];
     if (p.secondary_pos == SecondaryPos::ProperNoun) continue;
     if (!ends_in_plural_suffix(to_turkish_lower(n))) continue;
-    if (!(is_plural(p) || p.primary_pos == PrimaryPos::Noun)) continue;
+    // A singular noun that ends in -lar (dolar), a verb or an adjective in
+    // the plural (çok ilgilendiler, çok ilgiliydiler) is no plural noun; "bir şeyler", "bir yerler", "bir
+    // zamanlar", "bir vakitler" are set phrases.
+    if (!is_plural(p) || p.primary_pos != PrimaryPos::Noun || p.pos != PrimaryPos::Noun) continue;
+    if (l == "bir" && (p.lemma == "şey" || p.lemma == "yer" || p.lemma == "zaman" || p.lemma == "vakit")) continue;
+    // A capital inside the sentence starts a name (bir Butler).
+    if (starts_upper(n) && !starts_upper(tokens[i])) continue;
     out.push_back(make_finding(ErrorCategory::QuantityPluralClash, 0.98f, spans[i + 1], n, n.substr(0, n.size() - 3),
                                "Sayı sıfatları ve miktar belirteçlerinden sonra gelen isimler çoğul eki (-ler/-lar) "
                                "almaz.",
@@ -268,7 +292,8 @@ void quantity_plural(const std::vector<std::string>& tokens, const std::vector<T
 }
 
 void genitive_possessive(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                         const TurkishMorphology& morphology, std::vector<GrammarFinding>& out) {
+                         const std::vector<MorphParse>& d, const TurkishMorphology& morphology,
+                         std::vector<GrammarFinding>& out) {
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     const std::string l = to_turkish_lower(tokens[i]);
     const GenitivePronoun* pronoun = nullptr;
@@ -276,12 +301,25 @@ void genitive_possessive(const std::vector<std::string>& tokens, const std::vect
       if (g.pronoun == l) pronoun = &g;
     }
     if (!pronoun) continue;
+    // In context the word after the genitive may be an adjective (benim eski
+    // ahbabım), a pronoun or another word class before the noun, or a noun
+    // that has its possessive already (benim dostlarım). A verb reading is
+    // not trusted: a noun at the end of a short text is often read as one
+    // (benim kalem: kal-em).
+    const MorphParse& chosen = d[i + 1];
+    if ((chosen.primary_pos != PrimaryPos::Noun && chosen.primary_pos != PrimaryPos::Verb) ||
+        tag_contains(chosen, "P1sg") || tag_contains(chosen, "P2sg") || tag_contains(chosen, "P3sg")) {
+      continue;
+    }
     const std::string& next = tokens[i + 1];
     const std::string next_lower = to_turkish_lower(next);
     for (const MorphParse& p : morphology.analyze(next_lower)) {
       if (p.primary_pos != PrimaryPos::Noun) continue;
       if (tag_contains(p, "P1sg") || tag_contains(p, "P2sg") || tag_contains(p, "P3sg")) continue;
-      if (pronoun->person == 1) {
+      // Only a bare noun is missing its possessive; one with a case or a
+      // copula (kimseyle, rehberim "I am a guide") is another construction,
+      // and the suffix could not simply be appended to it.
+      if (pronoun->person == 1 && is_bare_noun(p)) {
         out.push_back(make_finding(
             ErrorCategory::GenitivePossessiveClash, 0.94f, spans[i + 1], next, next + first_person_suffix(next_lower),
             fill("'{}' tamlayanından sonra gelen isim iyelik eki almalıdır (tamlayan-tamlanan uyumu).", pronoun->pronoun),
@@ -292,34 +330,91 @@ void genitive_possessive(const std::vector<std::string>& tokens, const std::vect
   }
 }
 
+bool requires_negative(std::string_view lower) {
+  return NEGATION_TRIGGERS().contains(lower) || lower == "hiçbir" || lower == "hiç";
+}
+
+// The verbs of the ne ... ne ... construction follow its second "ne" (a
+// negative verb before it belongs to another clause: "bilmiyorum; ne yaz ne
+// tatil ..."); a verb right after a "ne" is one of the paired members (ne
+// olur ne olmaz). With kimse, hiçbir or hiç in the sentence the verb must be
+// negative. Only a verb whose negation can be taken out is reported.
 void correlative_negative(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
                           const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
   size_t ne = 0;
-  for (const std::string& t : tokens) ne += to_turkish_lower(t) == "ne" ? 1 : 0;
-  if (ne < 2) return;
+  size_t second_ne = 0;
   for (size_t k = 0; k < tokens.size(); ++k) {
+    const std::string l = to_turkish_lower(tokens[k]);
+    if (requires_negative(l)) return;
+    if (l == "ne" && ++ne == 2) second_ne = k;
+  }
+  if (ne < 2) return;
+  for (size_t k = second_ne + 1; k < tokens.size(); ++k) {
     if (d[k].primary_pos != PrimaryPos::Verb || !tag_contains(d[k], "Neg")) continue;
+    if (to_turkish_lower(tokens[k - 1]) == "ne") continue;
+    const std::string lower = to_turkish_lower(tokens[k]);
+    std::string positive = positive_verb_form(lower, d[k].root);
+    if (positive == lower) continue;
     out.push_back(make_finding(ErrorCategory::CorrelativeConjunctionPolarity, 0.96f, spans[k], tokens[k],
-                               positive_verb_form(to_turkish_lower(tokens[k]), d[k].root),
+                               std::move(positive),
                                "'Ne ... ne ...' bağlacının kullanıldığı cümlelerde yüklem olumlu olmalıdır.",
                                "Predicates in sentences with the correlative conjunction 'ne ... ne ...' must be "
                                "positive."));
   }
 }
 
-void negative_pronoun(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                      const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
-  bool trigger = false;
-  for (const std::string& t : tokens) {
-    if (NEGATION_TRIGGERS().contains(to_turkish_lower(t))) {
-      trigger = true;
-      break;
+// A negation on the way: a negative form among the word's analyses
+// (sevmem, also when the chosen analysis is the verbal noun) or the
+// negative converb -madan.
+bool negative_reading(const std::string& token, const MorphParse& chosen, const TurkishMorphology& morphology) {
+  if (tag_contains(chosen, "Neg") || tag_contains(chosen, "WithoutHavingDoneSo")) return true;
+  for (const MorphParse& p : morphology.analyze(to_turkish_lower(token))) {
+    if (p.primary_pos == PrimaryPos::Verb && tag_contains(p, "Neg")) return true;
+  }
+  return false;
+}
+
+// A finite verb: a tense or the necessitative, not a participle, verbal
+// noun or converb. A bare imperative or optative is left out, as those are
+// the readings a noun or pronoun gets by mistake (kâr, sana).
+bool is_finite(const MorphParse& p) {
+  if (p.pos != PrimaryPos::Verb) return false;
+  for (std::string_view t : {"PastPart", "FutPart", "PresPart", "Inf", "ActN", "Manner", "AdvErek", "AdvInce",
+                             "AdvIp", "While", "SinceDoingSo"}) {
+    if (tag_contains(p, t)) return false;
+  }
+  for (const std::string& t : p.morpheme_tags) {
+    if (t == "Past" || t == "Prog" || t == "Fut" || t == "Aor" || t == "Evid" || t == "Cond" || t == "Nec") {
+      return true;
     }
   }
-  if (!trigger) return;
-  for (size_t k = tokens.size(); k-- > 0;) {
+  return false;
+}
+
+// The verb examined is the first finite one after the negative pronoun,
+// the one that governs it (kimse gelmedi); the last verb of a text is often
+// that of another clause or sentence. A negation before it (değil, a
+// negative participle or converb) answers the pronoun. "Kimse" after a
+// quantity word is the noun "person" (bir avuç kimse, birçok kimse).
+void negative_pronoun(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
+                      const std::vector<MorphParse>& d, const TurkishMorphology& morphology,
+                      std::vector<GrammarFinding>& out) {
+  size_t trigger = tokens.size();
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (!NEGATION_TRIGGERS().contains(to_turkish_lower(tokens[k]))) continue;
+    if (k > 0) {
+      const std::string prev = to_turkish_lower(tokens[k - 1]);
+      if (QUANTITY_MODIFIERS().contains(prev) || prev == "avuç" || prev == "bazı") continue;
+    }
+    trigger = k;
+    break;
+  }
+  if (trigger == tokens.size()) return;
+  for (size_t k = trigger + 1; k < tokens.size(); ++k) {
+    if (to_turkish_lower(tokens[k]) == "değil") return;
     if (d[k].primary_pos != PrimaryPos::Verb) continue;
-    if (tag_contains(d[k], "Neg") || tag_contains(d[k], "Yok") || tag_contains(d[k], "Değil")) return;
+    if (negative_reading(tokens[k], d[k], morphology)) return;
+    if (!is_finite(d[k])) continue;
     out.push_back(make_finding(ErrorCategory::CorrelativeConjunctionPolarity, 0.93f, spans[k], tokens[k], tokens[k],
                                "'Kimse / Hiçbiri' gibi olumsuzluk zamirleri bulunan cümlelerde yüklem olumsuz "
                                "olmalıdır.",
@@ -328,14 +423,58 @@ void negative_pronoun(const std::vector<std::string>& tokens, const std::vector<
   }
 }
 
+// Words for people, which take a plural verb (insanlar geldiler).
+const std::unordered_set<std::string_view>& PERSON_NOUNS() {
+  static const std::unordered_set<std::string_view> set = {
+      "insan", "kişi", "çocuk", "adam", "kadın", "erkek", "kız", "oğul", "oğlan", "anne", "baba", "ana", "kardeş",
+      "abla", "ağabey", "abi", "dede", "nine", "torun", "eş", "koca", "karı", "akraba", "aile", "ebeveyn", "arkadaş",
+      "dost", "düşman", "komşu", "misafir", "konuk", "halk", "millet", "ahali", "vatandaş", "yurttaş", "asker",
+      "polis", "doktor", "hekim", "hemşire", "hasta", "öğrenci", "öğretmen", "talebe", "hoca", "yazar", "şair",
+      "bey", "hanım", "efendi", "ağa", "paşa", "kral", "kraliçe", "prens", "prenses", "sultan", "padişah", "imam",
+      "papaz", "rahip", "usta", "çırak", "uşak", "köylü", "genç", "yaşlı", "ihtiyar", "bebek", "üye", "lider",
+      "başkan", "bakan", "vekil", "milletvekili", "yönetici", "müdür", "memur", "patron", "müşteri", "yolcu",
+      "turist", "hakem", "avukat", "hakim", "hâkim", "savcı", "sanık", "tanık", "mahkum", "esir", "rakip",
+      "taraftar", "seyirci", "izleyici", "okur", "dinleyici", "uzman", "profesör", "bilim", "sefir", "elçi",
+      "general", "subay", "kaptan", "pilot", "mürettebat", "personel", "ekip", "takım", "kalabalık", "yetkili",
+      "sorumlu", "katılımcı", "gazeteci", "psikanalist", "gerontolog", "aklıevvel", "zengin", "yoksul", "fakir",
+      "türk", "alman", "rus", "arap", "kürt", "yunan", "fransız", "ingiliz", "japon", "moğol", "ermeni", "rum",
+      "tatar", "acem", "macar", "bulgar", "sırp", "hırvat", "boşnak", "arnavut", "çerkez", "gürcü", "laz",
+      "yahudi", "hristiyan", "müslüman", "italyan", "ispanyol", "çinli", "hintli", "amerikalı", "avrupalı",
+  };
+  return set;
+}
+
+bool names_people(const MorphParse& p) {
+  if (p.secondary_pos == SecondaryPos::ProperNoun) return true;  // Türkler, Almanlar, Yılmazlar
+  const std::string lemma = to_turkish_lower(p.lemma);
+  if (PERSON_NOUNS().contains(lemma) || tag_contains(p, "Agt")) return true;
+  // -ci (işçi, araştırmacı), -daş (arkadaş, vatandaş), -ist, -log, -men,
+  // and -li of places (Ankaralılar, köylüler).
+  for (std::string_view e : {"cı", "ci", "cu", "cü", "çı", "çi", "çu", "çü", "daş", "taş", "ist", "log", "men", "lı",
+                             "li", "lu", "lü"}) {
+    if (lemma.size() > e.size() + 1 && lemma.ends_with(e)) return true;
+  }
+  return false;
+}
+
+bool has_case(const MorphParse& p) {
+  for (std::string_view c : {"Acc", "Dat", "Loc", "Abl", "Gen", "Ins", "Equ"}) {
+    if (tag_contains(p, c)) return true;
+  }
+  return false;
+}
+
+// The subject is the first word when it is a plural noun in the nominative;
+// the verb must itself be in the third person plural. People take a plural
+// verb (öğrenciler geldiler), so only other subjects are reported.
 void plural_subject_verb(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
                          const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
   if (tokens.size() < 2) return;
-  if (d[0].primary_pos != PrimaryPos::Noun || !is_plural(d[0])) return;
+  if (d[0].primary_pos != PrimaryPos::Noun || !is_plural(d[0]) || has_case(d[0]) || names_people(d[0])) return;
   for (size_t k = tokens.size(); k-- > 0;) {
     if (d[k].primary_pos != PrimaryPos::Verb) continue;
     const std::string l = to_turkish_lower(tokens[k]);
-    if (l.size() > 2 && (l.ends_with("ler") || l.ends_with("lar"))) {
+    if (l.size() > 2 && (l.ends_with("ler") || l.ends_with("lar")) && tag_contains(d[k], "A3pl")) {
       out.push_back(make_finding(ErrorCategory::SubjectVerbAgreement, 0.9f, spans[k], tokens[k],
                                  tokens[k].substr(0, tokens[k].size() - 3),
                                  "İnsan dışı varlık ve kavramların çoğul özne olduğu durumlarda yüklem tekil olur.",
@@ -355,9 +494,9 @@ void AgreementRuleEngine::check(std::string_view, const std::vector<std::string>
   const std::vector<MorphParse> d = disambiguator.disambiguate(tokens);
   if (d.size() != tokens.size()) return;
   quantity_plural(tokens, spans, d, findings);
-  genitive_possessive(tokens, spans, morphology, findings);
+  genitive_possessive(tokens, spans, d, morphology, findings);
   correlative_negative(tokens, spans, d, findings);
-  negative_pronoun(tokens, spans, d, findings);
+  negative_pronoun(tokens, spans, d, morphology, findings);
   plural_subject_verb(tokens, spans, d, findings);
 }
 

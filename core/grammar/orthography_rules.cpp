@@ -157,6 +157,159 @@ constexpr std::array<std::string_view, 10> kApostropheRightPrefixes = {"ler", "l
 constexpr std::array<std::string_view, 11> kApostropheLeftSuffixes = {"ler", "lar", "li",  "lı",  "lu", "lü",
                                                                        "lik", "lık", "luk", "lük", "gil"};
 
+bool ends_voiceless(std::string_view word) {
+  switch (last_char(to_turkish_lower(word))) {
+    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool has_verb_with_tag(const std::vector<MorphParse>& parses, std::string_view tag) {
+  for (const MorphParse& p : parses) {
+    if (p.primary_pos != PrimaryPos::Verb) continue;
+    for (const std::string& t : p.morpheme_tags) {
+      if (t == tag) return true;
+    }
+  }
+  return false;
+}
+
+// bende, sende, bizde, sizde are also the locatives of the pronouns (bende
+// kalsın, bizde öyle değil), and "saat birde" is a time. The conjunction
+// reading needs the pronoun as the subject of a verb of its person somewhere
+// in the text (ben de geldim).
+bool locative_reading(std::string_view key, const std::vector<std::string>& tokens, size_t i,
+                      const TurkishMorphology& morphology) {
+  if (key == "birde") return i > 0 && to_turkish_lower(tokens[i - 1]) == "saat";
+  std::string_view person;
+  if (key == "bende") person = "A1sg";
+  else if (key == "sende") person = "A2sg";
+  else if (key == "bizde") person = "A1pl";
+  else if (key == "sizde") person = "A2pl";
+  else return false;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (k != i && has_verb_with_tag(morphology.analyze(tokens[k]), person)) return false;
+  }
+  return true;
+}
+
+bool has_tag(const MorphParse& p, std::string_view tag) {
+  for (const std::string& t : p.morpheme_tags) {
+    if (t == tag) return true;
+  }
+  return false;
+}
+
+// "için de" is the postposition and the conjunction, never a locative
+// written apart. Some of the possessed forms are words of their own (altın
+// "gold", üstün "superior", peşin "cash", boyun "neck"): for those the
+// possessed reading needs the genitive before it (masanın üstün de).
+bool possessed_noun_reading(const std::vector<std::string>& tokens, size_t i, std::string_view suffix,
+                            const TurkishMorphology& morphology) {
+  const std::string prev = to_turkish_lower(tokens[i - 1]);
+  if (prev == "için" && (suffix == "da" || suffix == "de")) return false;
+  bool own_word = false;
+  for (const MorphParse& p : morphology.analyze(prev)) own_word = own_word || p.root == prev;
+  if (!own_word) return true;
+  if (i < 2) return false;
+  const std::string g = to_turkish_lower(tokens[i - 2]);
+  for (const MorphParse& p : morphology.analyze(g)) {
+    if (has_tag(p, "Gen")) return true;
+  }
+  return false;
+}
+
+// Finite tenses of the analyser (participles such as PastPart are not).
+bool has_finite_tense(const MorphParse& p) {
+  static constexpr std::array<std::string_view, 6> kFinite = {"Past", "Prog", "Fut", "Aor", "Cond", "Evid"};
+  for (const std::string& t : p.morpheme_tags) {
+    for (std::string_view f : kFinite) {
+      if (t == f) return true;
+    }
+  }
+  return false;
+}
+
+// The relative -ki follows a locative or genitive (evdeki, benimki) or a
+// word of time (yarınki, akşamki).
+bool is_relative_ki(const MorphParse& p) {
+  static const std::unordered_set<std::string_view> kTimeWords = {
+      "yarın", "dün", "bugün", "yıl", "sene", "ay", "hafta", "gün", "gece", "akşam", "sabah", "öğle", "şimdi",
+  };
+  const auto& tags = p.morpheme_tags;
+  for (size_t k = 1; k < tags.size(); ++k) {
+    if (tags[k] != "RelClitic") continue;
+    const std::string_view before = tags[k - 1];
+    if (before == "Loc" || before == "Gen") return true;
+    if (k == 1 && p.primary_pos == PrimaryPos::Noun && kTimeWords.contains(p.root)) return true;
+  }
+  return false;
+}
+
+bool ki_belongs_to_word(std::string_view lower, const TurkishMorphology& morphology) {
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (is_relative_ki(p) || p.root.size() >= lower.size()) return true;
+  }
+  return false;
+}
+
+// Numbers, amounts and abbreviations write every suffix after an apostrophe.
+bool keeps_apostrophe(std::string_view left) {
+  bool letters = false;
+  bool lower = false;
+  for (size_t i = 0; i < left.size();) {
+    const char32_t c = utf8::next(left, i);
+    if ((c >= U'0' && c <= U'9') || c == U'%' || c == U'$' || c == U'€' || c == U'£' || c == U'₺') return true;
+    if (is_alphabetic(c)) {
+      letters = true;
+      if (starts_lower(utf8::encode(c))) lower = true;
+    }
+  }
+  return letters && !lower;
+}
+
+constexpr std::array<std::string_view, 11> kDerivedEndings = {"ler", "lar", "lik", "lık", "luk", "lük",
+                                                               "gil", "li",  "lı",  "lu",  "lü"};
+
+bool is_proper_root(std::string_view lower, const TurkishMorphology& morphology) {
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (p.secondary_pos == SecondaryPos::ProperNoun && p.root == lower) return true;
+  }
+  return false;
+}
+
+bool derived_from_proper_noun(std::string_view lower_left, const TurkishMorphology& morphology) {
+  for (std::string_view e : kDerivedEndings) {
+    if (!lower_left.ends_with(e) || lower_left.size() <= e.size()) continue;
+    const std::string_view stem = lower_left.substr(0, lower_left.size() - e.size());
+    return is_proper_root(stem, morphology) && !is_proper_root(lower_left, morphology);
+  }
+  return false;
+}
+
+bool spells_potential(const std::string& joined, const TurkishMorphology& morphology) {
+  for (const MorphParse& p : morphology.analyze(joined)) {
+    if (p.primary_pos == PrimaryPos::Verb && has_tag(p, "Abil") && p.root != "bil") return true;
+  }
+  return false;
+}
+
+// Words that end in consonant + mi without a particle: the m belongs to a
+// longer root (yirmi, Hilmi, sosyalizmi, hükmü, formu) or doubles the root's
+// last m before the accusative (zammı).
+bool particle_is_part_of_word(std::string_view lower, std::string_view stem, const TurkishMorphology& morphology) {
+  for (const MorphParse& p : morphology.analyze(lower)) {
+    if (p.root.size() > stem.size()) return true;
+    if (p.root == stem && stem.ends_with('m') && !tag_contains(p, "P1sg") &&
+        (tag_contains(p, "Acc") || tag_contains(p, "P3sg"))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 
 void pass_capital(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
@@ -168,7 +321,7 @@ void pass_capital(const std::vector<std::string>& tokens, const std::vector<Toke
 }
 
 void pass_particles(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                    std::vector<GrammarFinding>& out) {
+                    const TurkishMorphology& morphology, std::vector<GrammarFinding>& out) {
   for (size_t i = 0; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
     const CoreTail ct = split_core(token);
@@ -181,6 +334,7 @@ void pass_particles(const std::vector<std::string>& tokens, const std::vector<To
       const std::optional<char32_t> v = last_vowel(stem);
       if (!v) continue;
       if (particle_for(*v) != p || !consonant_before_particle(last_char(stem))) continue;
+      if (particle_is_part_of_word(l, stem, morphology)) break;
       const std::string_view s = drop_last_chars(ct.core, char_count(p));
       out.push_back(make_finding(ErrorCategory::ParticleMi, 0.98f, spans[i], token,
                                  std::string(s) + " " + std::string(p) + std::string(ct.tail),
@@ -225,8 +379,11 @@ void pass_de_da(const std::vector<std::string>& tokens, const std::vector<TokenS
     const std::string l = to_turkish_lower(token);
 
     // O5: the conjunction hardened to te/ta. After an apostrophe (4'te) the
-    // te/ta is a case suffix, not the conjunction.
-    if ((l == "te" || l == "ta") && i > 0 && !is_apostrophe_token(tokens[i - 1])) {
+    // te/ta is a case suffix, not the conjunction. "ta" is also an adverb
+    // (ta ortasında, ta İstanbul'dan); the hardened conjunction is written
+    // where it is heard, after a voiceless consonant (basıp ta), so only
+    // there is "ta" taken for it.
+    if (i > 0 && !is_apostrophe_token(tokens[i - 1]) && (l == "te" || (l == "ta" && ends_voiceless(tokens[i - 1])))) {
       out.push_back(make_finding(ErrorCategory::CliticDeDa, 0.99f, spans[i], token,
                                  std::string(clitic_for(to_turkish_lower(tokens[i - 1]))),
                                  "Bağlaç olan 'de/da' ayrı yazılır ve asla 'te/ta' şeklinde sertleşmez.",
@@ -234,23 +391,29 @@ void pass_de_da(const std::vector<std::string>& tokens, const std::vector<TokenS
                                  "hardening to 'te/ta'."));
     }
 
-    // O6: de/da attached or after an apostrophe.
-    if (const std::string_view* value = find_pair_key(kDeDaJoined, l)) {
+    // O6: de/da attached or after an apostrophe. Some keys are also
+    // locatives (bende "on me", saat birde "at one o'clock"), see
+    // locative_reading.
+    const std::string_view* value = find_pair_key(kDeDaJoined, l);
+    if (value && !locative_reading(l, tokens, i, morphology)) {
       out.push_back(make_finding(ErrorCategory::CliticDeDa, 0.99f, spans[i], token, keep_case(*value, token),
                                  "Bağlaç olan 'de/da' ayrı yazılır ve kesme işareti almaz.",
                                  "The conjunction 'de/da' must be written separately without an apostrophe."));
     }
 
     // O7: a case suffix written apart from a possessed noun.
-    if (i > 0 && contains(kCaseAfterNoun, l) && contains(kLocativeNouns, to_turkish_lower(tokens[i - 1]))) {
+    if (i > 0 && contains(kCaseAfterNoun, l) && contains(kLocativeNouns, to_turkish_lower(tokens[i - 1])) &&
+        possessed_noun_reading(tokens, i, l, morphology)) {
       const std::string& prev = tokens[i - 1];
       out.push_back(make_finding(ErrorCategory::CliticDeDa, 0.98f, join(spans[i - 1], spans[i]), prev + " " + token,
                                  prev + token, "Bulunma/ayrılma durum eki (-de/-da/-den/-dan) sözcüğe bitişik yazılır.",
                                  "The locative/ablative case suffix must be written attached to the noun."));
     }
 
-    // O8: the conjunction de/da attached to a finite verb.
-    if (l.size() > 4 && ends_with_any(l, kClitics)) {
+    // O8: the conjunction de/da attached to a finite verb. A word that is a
+    // word as written (yerde, altında, olduğunda, gelecekte) ends in a case
+    // suffix, not in the conjunction.
+    if (l.size() > 4 && ends_with_any(l, kClitics) && morphology.analyze(l).empty()) {
       const std::string stem = l.substr(0, l.size() - 2);
       const std::vector<MorphParse> parses = morphology.analyze(stem);
       bool bare_noun = false;
@@ -264,10 +427,7 @@ void pass_de_da(const std::vector<std::string>& tokens, const std::vector<TokenS
       if (!bare_noun) {
         for (const MorphParse& p : parses) {
           if (p.primary_pos != PrimaryPos::Verb) continue;
-          if (!(tag_contains(p, "Past") || tag_contains(p, "Pres") || tag_contains(p, "Fut") ||
-                tag_contains(p, "Aor") || tag_contains(p, "Cond"))) {
-            continue;
-          }
+          if (!has_finite_tense(p)) continue;
           const std::string_view s = std::string_view(token).substr(0, token.size() - 2);
           out.push_back(make_finding(ErrorCategory::CliticDeDa, 0.96f, spans[i], token,
                                      std::string(s) + " " + std::string(clitic_for(stem)),
@@ -305,8 +465,10 @@ void pass_ki(const std::vector<std::string>& tokens, const std::vector<TokenSpan
                                  "Bağlaç olan 'ki' ayrı yazılır.", "The conjunction 'ki' must be written separately."));
     }
 
-    // O11: ki attached to a verb.
-    if (l.ends_with("ki") && l.size() > 4 && !SOMBAHCEMI_EXCEPTIONS().contains(l)) {
+    // O11: ki attached to a verb. Not where the ki belongs to the word:
+    // the relative -ki (evdeki, yarınki, uçuşundaki) or a root ending in ki
+    // (bitki, tepki, içki, öteki).
+    if (l.ends_with("ki") && l.size() > 4 && !SOMBAHCEMI_EXCEPTIONS().contains(l) && !ki_belongs_to_word(l, morphology)) {
       const std::string stem = l.substr(0, l.size() - 2);
       for (const MorphParse& p : morphology.analyze(stem)) {
         if (p.primary_pos != PrimaryPos::Verb) continue;
@@ -335,7 +497,7 @@ void pass_ordinals(std::string_view text, std::vector<GrammarFinding>& out) {
   }
 }
 
-void pass_apostrophes(std::string_view text, std::vector<GrammarFinding>& out) {
+void pass_apostrophes(std::string_view text, const TurkishMorphology& morphology, std::vector<GrammarFinding>& out) {
   for (size_t pos = text.find('\''); pos != std::string_view::npos; pos = text.find('\'', pos + 1)) {
     size_t left_start = pos;
     while (left_start > 0) {
@@ -376,9 +538,16 @@ void pass_apostrophes(std::string_view text, std::vector<GrammarFinding>& out) {
       continue;
     }
 
-    // O13b: derivational and plural suffixes of proper nouns take no apostrophe.
+    // O13b: derivational and plural suffixes of proper nouns take no
+    // apostrophe. Numbers, symbols and abbreviations keep theirs before any
+    // suffix (%16'lık, CHP'li, CFC'ler), and a capital after the apostrophe
+    // is a name (O'Linn). A proper noun may itself end like a suffix
+    // (Anadolu, Ali, Denizli, Beyoğlu): the word before the apostrophe is
+    // taken as derived only when what precedes the suffix is a proper noun
+    // and the word is not one itself (Ankaralı).
     const std::string lower_left = to_turkish_lower(left);
-    if (starts_with_any(lower_right, kApostropheRightPrefixes) || ends_with_any(lower_left, kApostropheLeftSuffixes)) {
+    if (keeps_apostrophe(left) || starts_upper(right)) continue;
+    if (starts_with_any(lower_right, kApostropheRightPrefixes) || derived_from_proper_noun(lower_left, morphology)) {
       out.push_back(make_finding(ErrorCategory::ApostropheProperNoun, 0.99f, span, original,
                                  std::string(left) + std::string(right),
                                  "Özel isimlere gelen yapım ekleri, çokluk eki (-ler/-lar) ve bunlardan sonra gelen "
@@ -401,12 +570,16 @@ void pass_reduplications(const std::vector<std::string>& tokens, const std::vect
 }
 
 void pass_potential(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                    std::vector<GrammarFinding>& out) {
+                    const TurkishMorphology& morphology, std::vector<GrammarFinding>& out) {
   for (size_t i = 1; i < tokens.size(); ++i) {
     const std::string l = to_turkish_lower(tokens[i]);
     const std::string p = to_turkish_lower(tokens[i - 1]);
     if (!starts_with_any(l, kPotentialBeginnings)) continue;
     if (p.size() < 3 || !(p.ends_with('a') || p.ends_with('e'))) continue;
+    // "bile" is the adverb (bana bile, farkında bile), bilet, bilek and
+    // bildirmek begin like the verb, and diye is a word of its own (diye
+    // bildiğim): the two words must together spell a potential verb form.
+    if (l == "bile" || p == "diye" || !spells_potential(p + l, morphology)) continue;
     out.push_back(make_finding(ErrorCategory::CompoundWordOrthography, 0.98f, join(spans[i - 1], spans[i]),
                                tokens[i - 1] + " " + tokens[i], tokens[i - 1] + tokens[i],
                                "Yeterlik fiili (-ebilmek/-abilmek) fiil kök veya gövdesine bitişik yazılır.",
@@ -437,13 +610,13 @@ void OrthographyRuleEngine::check(std::string_view text, const std::vector<std::
                                   std::vector<GrammarFinding>& findings) {
   if (tokens.empty()) return;
   pass_capital(tokens, spans, findings);
-  pass_particles(tokens, spans, findings);
+  pass_particles(tokens, spans, morphology, findings);
   pass_de_da(tokens, spans, morphology, findings);
   pass_ki(tokens, spans, morphology, findings);
   pass_ordinals(text, findings);
-  pass_apostrophes(text, findings);
+  pass_apostrophes(text, morphology, findings);
   pass_reduplications(tokens, spans, findings);
-  pass_potential(tokens, spans, findings);
+  pass_potential(tokens, spans, morphology, findings);
   pass_indefinite_compounds(tokens, spans, findings);
 }
 

@@ -98,6 +98,51 @@ bool has_verb(const std::vector<MorphParse>& parses) {
   return false;
 }
 
+bool has_non_verb(const std::vector<MorphParse>& parses) {
+  for (const MorphParse& p : parses) {
+    if (p.primary_pos != PrimaryPos::Verb) return true;
+  }
+  return false;
+}
+
+bool root_covers(const std::vector<MorphParse>& parses, size_t stem_bytes) {
+  for (const MorphParse& p : parses) {
+    if (p.root.size() > stem_bytes) return true;
+  }
+  return false;
+}
+
+// Tags of inflection (number, person, possession, case, copula, clitics);
+// anything else derives a new word.
+bool is_inflection(std::string_view tag) {
+  static constexpr std::array<std::string_view, 33> kInflection = {
+      "A1sg", "A2sg", "A3sg", "A1pl", "A2pl", "A3pl", "Pnon", "P1sg", "P2sg", "P3sg", "P1pl",
+      "P2pl", "P3pl", "Nom",  "Acc",  "Dat",  "Loc",  "Abl",  "Gen",  "Ins",  "Equ",  "CopPres1sg",
+      "CopPres2sg", "CopPres3sg", "CopPres1pl", "CopPres2pl", "CopPres3pl", "CopPast", "CopEvid", "CopCond",
+      "RelClitic", "QuesClitic", "VA3pl",
+  };
+  for (std::string_view t : kInflection) {
+    if (t == tag) return true;
+  }
+  return false;
+}
+
+// A reading of the word that does not go through the vowel-drop root `key`:
+// a verb (alınan, bağırarak), a longer root (hükümet), or another root with
+// inflection only (boy-una, karı-nın). A derivation from a shorter root
+// (akı + lı for akılı) does not count.
+bool other_reading(const std::vector<MorphParse>& parses, std::string_view key) {
+  for (const MorphParse& p : parses) {
+    if (p.primary_pos == PrimaryPos::Verb) return true;
+    if (p.root == key) continue;
+    if (p.root.size() > key.size() && std::string_view(p.root).starts_with(key)) return true;
+    bool inflection_only = true;
+    for (size_t k = 1; k < p.morpheme_tags.size(); ++k) inflection_only = inflection_only && is_inflection(p.morpheme_tags[k]);
+    if (inflection_only) return true;
+  }
+  return false;
+}
+
 // Each rule returns the finding it makes for the token, if any.
 using Found = std::optional<GrammarFinding>;
 
@@ -108,6 +153,9 @@ Found unhardened_suffix(const std::string& token, const std::string& l, TokenSpa
     const std::string s = l.substr(0, l.size() - pair.first.size());
     if (!is_voiceless(last_char(s))) continue;
     if (morphology.analyze(s).empty()) continue;
+    // The d or c belongs to the root when the word has an analysis with a
+    // longer root (takdir, not tak + dir).
+    if (root_covers(morphology.analyze(l), s.size())) continue;
     return make_finding(ErrorCategory::ConsonantAssimilation, 0.98f, span, token,
                         keep_case(s + std::string(pair.second), token),
                         "Sert ünsüzle (f, s, t, k, ç, ş, h, p) biten sözcüklere gelen ekler sertleşir (ünsüz "
@@ -117,11 +165,13 @@ Found unhardened_suffix(const std::string& token, const std::string& l, TokenSpa
   return std::nullopt;
 }
 
-Found vowel_not_dropped(const std::string& token, const std::string& l, TokenSpan span) {
+Found vowel_not_dropped(const std::string& token, const std::string& l, TokenSpan span,
+                        const TurkishMorphology& morphology) {
   for (const auto& [key, dropped] : VOWEL_DROP_ROOTS()) {
     if (!l.starts_with(key) || l.size() <= key.size()) continue;
     const std::optional<char32_t> next = char_after(l, key.size());
     if (!next || !is_vowel_letter(*next)) continue;
+    if (other_reading(morphology.analyze(l), key)) continue;
     const std::string rest = l.substr(key.size());
     return make_finding(ErrorCategory::VowelDropping, 0.99f, span, token,
                         keep_case(std::string(dropped) + rest, token),
@@ -145,9 +195,12 @@ Found progressive_without_narrowing(const std::string& token, const std::string&
                       "The progressive suffix '-yor' narrows preceding open vowels 'a/e'.");
 }
 
-Found narrowing_outside_yor(const std::string& token, const std::string& l, TokenSpan span) {
+Found narrowing_outside_yor(const std::string& token, const std::string& l, TokenSpan span,
+                            const TurkishMorphology& morphology) {
   for (const Pair& pair : kNarrowing) {
     if (!l.ends_with(pair.first)) continue;
+    // A noun in the dative ends the same way (camiye, gemiye, ekonomiye).
+    if (has_non_verb(morphology.analyze(l))) return std::nullopt;
     return make_finding(ErrorCategory::VowelHarmony, 0.98f, span, token,
                         keep_case(l.substr(0, l.size() - pair.first.size()) + std::string(pair.second), token),
                         "Yazı dilinde '-yor' dışındaki eklerde (sıfat-fiil, isim-fiil) ünlü daralması gösterilmez.",
@@ -206,9 +259,9 @@ void PhonologicalRuleEngine::check(std::string_view, const std::vector<std::stri
     const std::string l = to_turkish_lower(token);
     if (!has_alphabetic(l)) continue;
     Found f = unhardened_suffix(token, l, spans[i], morphology);
-    if (!f) f = vowel_not_dropped(token, l, spans[i]);
+    if (!f) f = vowel_not_dropped(token, l, spans[i], morphology);
     if (!f) f = progressive_without_narrowing(token, l, spans[i], morphology);
-    if (!f) f = narrowing_outside_yor(token, l, spans[i]);
+    if (!f) f = narrowing_outside_yor(token, l, spans[i], morphology);
     if (!f) f = colloquial_syncope(token, l, spans[i]);
     if (!f) f = consonant_not_softened(token, l, spans[i]);
     if (!f) f = plural_out_of_harmony(token, l, spans[i], morphology);
