@@ -220,6 +220,23 @@ std::string positive_verb_form(std::string_view lower_word, std::string_view roo
 
 namespace {
 
+// Token index ranges [first, second) of the sentences: a sentence ends after
+// a token that is a sentence-final mark.
+using Range = std::pair<size_t, size_t>;
+
+std::vector<Range> sentence_ranges(const std::vector<std::string>& tokens) {
+  std::vector<Range> out;
+  size_t first = 0;
+  for (size_t k = 0; k < tokens.size(); ++k) {
+    if (ends_sentence(tokens[k])) {
+      out.emplace_back(first, k + 1);
+      first = k + 1;
+    }
+  }
+  if (first < tokens.size()) out.emplace_back(first, tokens.size());
+  return out;
+}
+
 bool is_plural(const MorphParse& p) { return tag_contains(p, "Plur") || tag_contains(p, "A3pl"); }
 
 bool ends_in_plural_suffix(const std::string& lower) {
@@ -268,8 +285,21 @@ std::string first_person_suffix(std::string_view lower) {
   return fill("{}m", vowel);
 }
 
+// A plural noun reading, unless the word is a noun root of its own (dolar
+// is not do + lar).
+bool has_plural_noun_reading(const std::string& lower, const std::vector<MorphParse>& parses) {
+  bool plural = false;
+  for (const MorphParse& p : parses) {
+    if (p.primary_pos != PrimaryPos::Noun) continue;
+    if (p.root == lower) return false;
+    plural = plural || is_plural(p);
+  }
+  return plural;
+}
+
 void quantity_plural(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                     const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
+                     const std::vector<MorphParse>& d, const TurkishMorphology& morphology,
+                     std::vector<GrammarFinding>& out) {
   for (size_t i = 0; i + 1 < tokens.size(); ++i) {
     const std::string l = to_turkish_lower(tokens[i]);
     if (!QUANTITY_MODIFIERS().contains(l) && !all_ascii_digits(tokens[i])) continue;
@@ -277,10 +307,13 @@ void quantity_plural(const std::vector<std::string>& tokens, const std::vector<T
     const MorphParse& p = d[i + 1];
     if (p.secondary_pos == SecondaryPos::ProperNoun) continue;
     if (!ends_in_plural_suffix(to_turkish_lower(n))) continue;
-    // A singular noun that ends in -lar (dolar), a verb or an adjective in
-    // the plural (çok ilgilendiler, çok ilgiliydiler) is no plural noun; "bir şeyler", "bir yerler", "bir
+    // A singular noun that ends in -lar (dolar) has no plural reading, and a
+    // verb or an adjective in the plural (çok ilgilendiler, çok
+    // ilgiliydiler) is no noun; "bir şeyler", "bir yerler", "bir
     // zamanlar", "bir vakitler" are set phrases.
-    if (!is_plural(p) || p.primary_pos != PrimaryPos::Noun || p.pos != PrimaryPos::Noun) continue;
+    if (!(is_plural(p) || p.primary_pos == PrimaryPos::Noun) || p.primary_pos != PrimaryPos::Noun) continue;
+    const std::string n_lower = to_turkish_lower(n);
+    if (!has_plural_noun_reading(n_lower, morphology.analyze(n_lower))) continue;
     if (l == "bir" && (p.lemma == "şey" || p.lemma == "yer" || p.lemma == "zaman" || p.lemma == "vakit")) continue;
     // A capital inside the sentence starts a name (bir Butler).
     if (starts_upper(n) && !starts_upper(tokens[i])) continue;
@@ -340,16 +373,16 @@ bool requires_negative(std::string_view lower) {
 // olur ne olmaz). With kimse, hiçbir or hiç in the sentence the verb must be
 // negative. Only a verb whose negation can be taken out is reported.
 void correlative_negative(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                          const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
+                          const std::vector<MorphParse>& d, Range sentence, std::vector<GrammarFinding>& out) {
   size_t ne = 0;
   size_t second_ne = 0;
-  for (size_t k = 0; k < tokens.size(); ++k) {
+  for (size_t k = sentence.first; k < sentence.second; ++k) {
     const std::string l = to_turkish_lower(tokens[k]);
     if (requires_negative(l)) return;
     if (l == "ne" && ++ne == 2) second_ne = k;
   }
   if (ne < 2) return;
-  for (size_t k = second_ne + 1; k < tokens.size(); ++k) {
+  for (size_t k = second_ne + 1; k < sentence.second; ++k) {
     if (d[k].primary_pos != PrimaryPos::Verb || !tag_contains(d[k], "Neg")) continue;
     if (to_turkish_lower(tokens[k - 1]) == "ne") continue;
     const std::string lower = to_turkish_lower(tokens[k]);
@@ -397,20 +430,20 @@ bool is_finite(const MorphParse& p) {
 // negative participle or converb) answers the pronoun. "Kimse" after a
 // quantity word is the noun "person" (bir avuç kimse, birçok kimse).
 void negative_pronoun(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                      const std::vector<MorphParse>& d, const TurkishMorphology& morphology,
+                      const std::vector<MorphParse>& d, const TurkishMorphology& morphology, Range sentence,
                       std::vector<GrammarFinding>& out) {
-  size_t trigger = tokens.size();
-  for (size_t k = 0; k < tokens.size(); ++k) {
+  size_t trigger = sentence.second;
+  for (size_t k = sentence.first; k < sentence.second; ++k) {
     if (!NEGATION_TRIGGERS().contains(to_turkish_lower(tokens[k]))) continue;
-    if (k > 0) {
+    if (k > sentence.first) {
       const std::string prev = to_turkish_lower(tokens[k - 1]);
       if (QUANTITY_MODIFIERS().contains(prev) || prev == "avuç" || prev == "bazı") continue;
     }
     trigger = k;
     break;
   }
-  if (trigger == tokens.size()) return;
-  for (size_t k = trigger + 1; k < tokens.size(); ++k) {
+  if (trigger == sentence.second) return;
+  for (size_t k = trigger + 1; k < sentence.second; ++k) {
     if (to_turkish_lower(tokens[k]) == "değil") return;
     if (d[k].primary_pos != PrimaryPos::Verb) continue;
     if (negative_reading(tokens[k], d[k], morphology)) return;
@@ -468,10 +501,13 @@ bool has_case(const MorphParse& p) {
 // the verb must itself be in the third person plural. People take a plural
 // verb (öğrenciler geldiler), so only other subjects are reported.
 void plural_subject_verb(const std::vector<std::string>& tokens, const std::vector<TokenSpan>& spans,
-                         const std::vector<MorphParse>& d, std::vector<GrammarFinding>& out) {
-  if (tokens.size() < 2) return;
-  if (d[0].primary_pos != PrimaryPos::Noun || !is_plural(d[0]) || has_case(d[0]) || names_people(d[0])) return;
-  for (size_t k = tokens.size(); k-- > 0;) {
+                         const std::vector<MorphParse>& d, Range sentence, std::vector<GrammarFinding>& out) {
+  if (sentence.second - sentence.first < 2) return;
+  const MorphParse& subject = d[sentence.first];
+  if (subject.primary_pos != PrimaryPos::Noun || !is_plural(subject) || has_case(subject) || names_people(subject)) {
+    return;
+  }
+  for (size_t k = sentence.second; k-- > sentence.first;) {
     if (d[k].primary_pos != PrimaryPos::Verb) continue;
     const std::string l = to_turkish_lower(tokens[k]);
     if (l.size() > 2 && (l.ends_with("ler") || l.ends_with("lar")) && tag_contains(d[k], "A3pl")) {
@@ -493,11 +529,15 @@ void AgreementRuleEngine::check(std::string_view, const std::vector<std::string>
   if (tokens.empty()) return;
   const std::vector<MorphParse> d = disambiguator.disambiguate(tokens);
   if (d.size() != tokens.size()) return;
-  quantity_plural(tokens, spans, d, findings);
+  quantity_plural(tokens, spans, d, morphology, findings);
   genitive_possessive(tokens, spans, d, morphology, findings);
-  correlative_negative(tokens, spans, d, findings);
-  negative_pronoun(tokens, spans, d, morphology, findings);
-  plural_subject_verb(tokens, spans, d, findings);
+  // The rules about a sentence's verb look at one sentence at a time: in a
+  // longer text a "ne" or "kimse" of one sentence says nothing about the
+  // verbs of the others.
+  const std::vector<Range> sentences = sentence_ranges(tokens);
+  for (Range r : sentences) correlative_negative(tokens, spans, d, r, findings);
+  for (Range r : sentences) negative_pronoun(tokens, spans, d, morphology, r, findings);
+  for (Range r : sentences) plural_subject_verb(tokens, spans, d, r, findings);
 }
 
 }  // namespace selvo

@@ -179,7 +179,7 @@ bool has_verb_with_tag(const std::vector<MorphParse>& parses, std::string_view t
 // bende, sende, bizde, sizde are also the locatives of the pronouns (bende
 // kalsın, bizde öyle değil), and "saat birde" is a time. The conjunction
 // reading needs the pronoun as the subject of a verb of its person somewhere
-// in the text (ben de geldim).
+// in its sentence (ben de geldim).
 bool locative_reading(std::string_view key, const std::vector<std::string>& tokens, size_t i,
                       const TurkishMorphology& morphology) {
   if (key == "birde") return i > 0 && to_turkish_lower(tokens[i - 1]) == "saat";
@@ -189,8 +189,11 @@ bool locative_reading(std::string_view key, const std::vector<std::string>& toke
   else if (key == "bizde") person = "A1pl";
   else if (key == "sizde") person = "A2pl";
   else return false;
-  for (size_t k = 0; k < tokens.size(); ++k) {
+  size_t first = i;
+  while (first > 0 && !ends_sentence(tokens[first - 1])) --first;
+  for (size_t k = first; k < tokens.size(); ++k) {
     if (k != i && has_verb_with_tag(morphology.analyze(tokens[k]), person)) return false;
+    if (k >= i && ends_sentence(tokens[k])) break;
   }
   return true;
 }

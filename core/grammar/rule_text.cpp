@@ -116,6 +116,10 @@ bool has_alphabetic(std::string_view s) {
   return false;
 }
 
+bool ends_sentence(std::string_view token) {
+  return token == "." || token == "!" || token == "?" || token == "\u2026";
+}
+
 bool tag_contains(const MorphParse& p, std::string_view part) {
   for (const std::string& t : p.morpheme_tags) {
     if (t.find(part) != std::string::npos) return true;

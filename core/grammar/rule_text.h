@@ -54,6 +54,9 @@ bool is_vowel_letter(char32_t c);
 bool is_alphabetic(char32_t c);
 bool has_alphabetic(std::string_view s);
 
+// A token that ends a sentence: . ! ? or the ellipsis.
+bool ends_sentence(std::string_view token);
+
 // Whether some analysis has a morpheme tag containing `part`.
 bool tag_contains(const MorphParse& p, std::string_view part);
 
