@@ -6,7 +6,13 @@
    random sample of at most 100 findings is looked up in the hand labels of
    bench/data/grammar-dev-labels.tsv (real error / false alarm); findings of
    the sample without a label are counted as unlabelled. `--dump FILE`
-   writes the sampled findings without a label, ready to be labelled.
+   writes the sampled findings without a label, with their sentences, ready
+   to be labelled. A finding is labelled "error" when the text it points at
+   is wrong by the written standard (TDK spelling rules), even if the
+   proposed replacement is not the right one; "false" when the text is
+   correct. A lowercase start counts as an error only for a complete
+   sentence, not for a fragment left by the treebank's sentence splitting, a
+   list item or a number the treebank spelled out in words.
 2. Recall. The error set of grammar_error_set.py (one known error per
    sentence, reproducible from --seed): per category, the share of sentences
    where a finding touches the error ("found"), where the findings touching
@@ -111,6 +117,8 @@ def false_alarms(checker: selvo.GrammarChecker, seed: int, dump: str | None, sho
             for rule, s, f in to_dump:
                 w.writerow([rule, s.sent_id, f["start_offset"], f["end_offset"], f["original_text"], f["replacement"],
                             "", s.text])
+        # Labels go into LABELS without the sentence column: the labels file
+        # keeps no treebank text.
         print(f"wrote {len(to_dump)} unlabelled findings to {dump}")
 
 
@@ -124,25 +132,32 @@ def apply(text: str, findings: list[dict]) -> str:
 def recall(checker: selvo.GrammarChecker, seed: int) -> None:
     items = build_error_set(seed)
     by_cat: dict[str, list[int]] = collections.defaultdict(lambda: [0, 0, 0, 0])
+    by_kind: dict[tuple[str, str], list[int]] = collections.defaultdict(lambda: [0, 0, 0, 0])
     for item in items:
         result = json.loads(checker.check_json(item["text"]))
         start, end = item["error_start"], item["error_end"]
-        touching = [f for f in result["findings"] if f["start_offset"] < end and f["end_offset"] > start
-                    or (f["start_offset"] == f["end_offset"] == start)]
-        row = by_cat[item["category"]]
-        row[0] += 1
-        row[1] += bool(touching)
-        row[2] += bool(touching) and apply(item["text"], touching) == item["original"]
-        row[3] += result["corrected"] == item["original"]
+        touching = [f for f in result["findings"] if f["start_offset"] < end and f["end_offset"] > start]
+        counts = (1, bool(touching), bool(touching) and apply(item["text"], touching) == item["original"],
+                  result["corrected"] == item["original"])
+        for row in (by_cat[item["category"]], by_kind[item["category"], item["kind"]]):
+            for i, v in enumerate(counts):
+                row[i] += v
     print(f"\nRecall on {len(items)} sentences with one known error each (seed {seed})")
     print(f"{'category':<34}{'n':>5}{'found':>9}{'replaced':>10}{'sentence':>10}")
+
+    def line(label: str, row: list[int]) -> None:
+        n = row[0]
+        print(f"{label:<34}{n:>5}{row[1] / n:>9.0%}{row[2] / n:>10.0%}{row[3] / n:>10.0%}")
+
     totals = [0, 0, 0, 0]
     for cat, row in by_cat.items():
-        n = row[0]
-        print(f"{cat:<34}{n:>5}{row[1] / n:>9.0%}{row[2] / n:>10.0%}{row[3] / n:>10.0%}")
+        line(cat, row)
+        kinds = [k for c, k in by_kind if c == cat]
+        if len(kinds) > 1 and cat != "common confusion":
+            for k in kinds:
+                line("  " + k, by_kind[cat, k])
         totals = [a + b for a, b in zip(totals, row)]
-    n = totals[0]
-    print(f"{'all':<34}{n:>5}{totals[1] / n:>9.0%}{totals[2] / n:>10.0%}{totals[3] / n:>10.0%}")
+    line("all", totals)
 
 
 def speed(checker: selvo.GrammarChecker) -> None:

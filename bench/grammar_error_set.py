@@ -88,9 +88,9 @@ def _locate(text: str, rows: list[list[str]]) -> list[Word]:
     return words
 
 
-def read_treebanks() -> list[TreebankSentence]:
+def read_treebanks(split: str = "dev") -> list[TreebankSentence]:
     out = []
-    for path in sorted(glob.glob(os.path.join(DATA, "ud-turkish", "*-dev.conllu"))):
+    for path in sorted(glob.glob(os.path.join(DATA, "ud-turkish", f"*-{split}.conllu"))):
         name = os.path.basename(path).split("-")[0]
         sent_id = text = None
         rows: list[list[str]] = []
@@ -251,7 +251,7 @@ def _apostrophe_superfluous(s: TreebankSentence, proper: set[str]) -> list[Candi
         if i == 0 or not WORD.fullmatch(t) or not UPPER_FIRST.match(t):
             continue
         m = DERIVATIONAL.match(t)
-        if m and m.group(1) in proper:
+        if m and m.group(1) in proper and t not in proper:
             out.append(Candidate("apostrophe superfluous", "derived proper noun", s, start, end,
                                  m.group(1) + "'" + m.group(2) + m.group(3)))
     return out
@@ -264,7 +264,7 @@ def _vowel_harmony(s: TreebankSentence) -> list[Candidate]:
     out = []
     for w in s.words:
         form, low = w.form, turkish_lower(w.form)
-        if not WORD.fullmatch(form):
+        if not WORD.fullmatch(form) or (form.isupper() and len(form) > 1):
             continue
         lemma = turkish_lower(w.lemma)
         # plural suffix out of harmony
@@ -274,8 +274,8 @@ def _vowel_harmony(s: TreebankSentence) -> list[Candidate]:
                 swapped = ("ler" if rest.startswith("lar") else "lar") + form[len(lemma) + 3:]
                 out.append(Candidate("vowel harmony", "plural suffix", s, w.start, w.end, form[: len(lemma)] + swapped))
         # -yor after a stem ending in a/e written without narrowing
-        if w.upos == "VERB" and lemma.endswith(("mak", "mek")) and lemma[-4:-3] in ("a", "e"):
-            stem = lemma[:-3]
+        stem = lemma[:-3] if lemma.endswith(("mak", "mek")) else lemma
+        if w.upos == "VERB" and len(stem) > 2 and stem[-1] in ("a", "e"):
             m = re.match(re.escape(stem[:-1]) + "([ıiuü])yor", low)
             if m:
                 out.append(Candidate("vowel harmony", "progressive", s, w.start, w.end,
@@ -376,28 +376,36 @@ def _vowel_drop_nouns() -> set[str]:
     return nouns
 
 
-def build_error_set(seed: int) -> list[dict]:
-    rng = random.Random(seed)
-    sentences = []
-    seen = set()
-    for s in read_treebanks():
+def _clean(sentences: list[TreebankSentence], seen: set[str]) -> list[TreebankSentence]:
+    out = []
+    for s in sentences:
         words = len(s.text.split())
         if s.text in seen or not 4 <= words <= 40 or not UPPER_FIRST.match(s.text):
             continue
         seen.add(s.text)
-        sentences.append(s)
-    table = _misspellings()
+        out.append(s)
+    return out
+
+
+def _proper_nouns(sentences: list[TreebankSentence]) -> set[str]:
     proper = set()
     for s in sentences:
         for m in re.finditer(f"\\b([A-ZÇĞİÖŞÜ][{LETTERS}]+)'[{LETTERS}]", s.text):
             if not m.group(1).isupper():
                 proper.add(m.group(1))
+    return proper
+
+
+def build_error_set(seed: int) -> list[dict]:
+    rng = random.Random(seed)
+    seen: set[str] = set()
+    sentences = _clean(read_treebanks("dev"), seen)
+    table = _misspellings()
+    proper = _proper_nouns(sentences)
     vowel_drop = _vowel_drop_nouns()
 
-    candidates: dict[str, list[Candidate]] = {c: [] for c in QUOTA}
-    for s in sentences:
-        for c in _misspelling(s, table, rng):
-            candidates[c.category].append(c)
+    def generate(s: TreebankSentence, wanted) -> list[Candidate]:
+        out = _misspelling(s, table, rng) if "misspelling" in wanted else []
         groups = [
             _standalone(s, {"de", "da"}, "de/da joined", "conjunction"),
             _locative_split(s),
@@ -412,8 +420,20 @@ def build_error_set(seed: int) -> list[dict]:
             _consonant_mutation(s, vowel_drop),
             _confusion(s),
         ]
-        for group in groups:
-            for c in group:
+        return out + [c for group in groups for c in group if c.category in wanted]
+
+    candidates: dict[str, list[Candidate]] = {c: [] for c in QUOTA}
+    for s in sentences:
+        for c in generate(s, QUOTA):
+            candidates[c.category].append(c)
+    # Categories that the dev sentences cannot fill take sentences of the
+    # training splits too (IMST left out).
+    short = {c for c, quota in QUOTA.items() if len(candidates[c]) < quota}
+    if short:
+        train = _clean([s for s in read_treebanks("train") if not s.treebank.startswith("tr_imst")], seen)
+        proper |= _proper_nouns(train)
+        for s in train:
+            for c in generate(s, short):
                 candidates[c.category].append(c)
 
     items = []
@@ -426,13 +446,15 @@ def build_error_set(seed: int) -> list[dict]:
         for k in kinds:
             rng.shuffle(by_kind[k])
         chosen = []
+        words: dict[str, int] = {}  # a word at most three times: no frequent word fills a category
         while len(chosen) < quota and any(by_kind.values()):
             for k in kinds:
                 while by_kind[k]:
                     c = by_kind[k].pop()
-                    if c.sentence.sent_id in used:
+                    if c.sentence.sent_id in used or words.get(c.new.lower(), 0) >= 3:
                         continue
                     used.add(c.sentence.sent_id)
+                    words[c.new.lower()] = words.get(c.new.lower(), 0) + 1
                     chosen.append(c)
                     break
                 if len(chosen) >= quota:
