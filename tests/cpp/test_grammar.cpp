@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,40 @@ TEST(GrammarFrame, InvalidUtf8NeverBreaksTheCheck) {
   const GrammarCheckResult r = checker().check(text);
   EXPECT_EQ(r.original, text);
   EXPECT_FALSE(r.to_json().ok());  // the JSON writer refuses such text
+}
+
+// Texts put together from the pieces the rules look for: every finding lies
+// inside the text on character boundaries, the list is ordered without
+// repeated spans, and the corrected text is the list applied.
+TEST(GrammarFrame, FindingsOfRandomTextsAreWellFormed) {
+  const std::string pieces[] = {
+      "Geldinmi", "mı", "mi", " ", "  ", "\n", "de", "te", "ta", "ki", "bende", "yada", "5.'inci", "4'de", "'",
+      "İstanbul'lu", "Ankaralı'nın", "IŞIK", "İİ", "hiç", "bir", "kaç", "ne", "gelmedi", "kimse", "geldi",
+      "Kitaplar", "geldiler", "üç", "kitaplar", "benim", "kalem", "akılı", "kitapda", "başlayor", "burda",
+      "farketti", "geri iade", "kendi öz", "gele", "bilir", ".", "?", ",", "\u2019", "çok", "3", "\xff", "\xc3",
+  };
+  std::mt19937 rng(11);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const size_t n = rng() % 14;
+    for (size_t k = 0; k < n; ++k) text += pieces[rng() % std::size(pieces)];
+    const GrammarCheckResult r = checker().check(text);
+    auto boundary = [&](size_t i) {
+      return i == text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    };
+    for (size_t k = 0; k < r.findings.size(); ++k) {
+      const GrammarFinding& f = r.findings[k];
+      ASSERT_LE(f.start_offset, f.end_offset) << text;
+      ASSERT_LE(f.end_offset, text.size()) << text;
+      EXPECT_TRUE(boundary(f.start_offset) && boundary(f.end_offset)) << text << ": " << describe(r.findings);
+      if (k > 0) {
+        const GrammarFinding& p = r.findings[k - 1];
+        EXPECT_LE(p.start_offset, f.start_offset) << text;
+        EXPECT_FALSE(p.start_offset == f.start_offset && p.end_offset == f.end_offset) << text;
+      }
+    }
+    EXPECT_EQ(r.corrected, TurkishGrammarChecker::apply_corrections(text, r.findings)) << text;
+  }
 }
 
 // ---------------------------------------------------------------------------
