@@ -40,6 +40,10 @@ SIGNATURES = {
     "ordinal_to_words": "(n)",
     "currency_to_words": "(amount, currency=None)",
     "words_to_number": "(text)",
+    "analyze_readability_json": "(text)",
+    "extract_entities_json": "(text)",
+    "extract_keywords_json": "(text, top_k=None)",
+    "summarize": "(text, max_sentences=None)",
 }
 
 
