@@ -61,6 +61,25 @@ def test_errors_are_reported_not_raised(capsys):
     assert result.returncode == 2 and "invalid choice" in result.stderr
 
 
+def test_check_lists_findings_then_the_corrected_text(capsys):
+    assert main(["check", "Sen gelecekmisin?\nÇok kitapda"]) == 0
+    lines = capsys.readouterr().out.splitlines()
+    assert lines[0].startswith("1:5\tParticleMi\t'gelecekmisin' -> 'gelecek misin'\tSoru eki")
+    # line and column count characters, not bytes
+    assert lines[1].startswith("2:5\tConsonantAssimilation\t'kitapda' -> 'kitapta'")
+    assert lines[2:] == ["", "Sen gelecek misin?", "Çok kitapta"]
+    assert main(["check", "Güzel."]) == 0
+    assert capsys.readouterr().out == "no findings\n\nGüzel.\n"
+
+
+def test_check_json_is_the_library_report():
+    result = run("check", "--json", stdin="bu güzel.\n")
+    assert result.returncode == 0, result.stderr
+    report = json.loads(result.stdout)
+    assert report["corrected"] == "Bu güzel." and report["findings"][0]["end_offset"] == 2
+    assert result.stdout.startswith('{"original":"bu güzel.","corrected":"Bu güzel.","findings":[{')
+
+
 class TestVaultFile:
     """``mask --vault FILE`` replaces the file in one step: the new vault is
     written beside it, flushed to the disk and renamed over it, so a failure

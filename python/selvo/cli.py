@@ -158,6 +158,30 @@ def _spell(args: argparse.Namespace, out: _Printer) -> None:
     out.emit(rows, plain)
 
 
+def _check(args: argparse.Namespace, out: _Printer) -> None:
+    text = _read_text(args)
+    report = _core.check_grammar_json(text)
+    if out.as_json:
+        print(report)  # the library's compact JSON, offsets in bytes
+        return
+    result = json.loads(report)
+    data = text.encode("utf-8")
+    lines = []
+    for f in result["findings"]:
+        # Offsets are bytes; the line and column shown are in characters.
+        before = data[: f["start_offset"]].decode("utf-8", errors="replace")
+        line = before.count("\n") + 1
+        column = len(before) - (before.rfind("\n") + 1) + 1
+        lines.append(
+            f"{line}:{column}\t{f['category']}\t{f['original_text']!r} -> {f['replacement']!r}\t{f['message_tr']}"
+        )
+    if not lines:
+        lines.append("no findings")
+    lines.append("")
+    lines.append(result["corrected"])
+    print("\n".join(lines))
+
+
 def _embed(args: argparse.Namespace, out: _Printer) -> None:
     text = _read_text(args)
     if args.hybrid:
@@ -414,6 +438,9 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("words", nargs="*")
     p.add_argument("--max-distance", type=int, default=None, help="largest byte edit distance (default 2)")
     p.add_argument("--max-suggestions", type=int, default=None, help="at most this many suggestions (default 5)")
+
+    p = command("check", _check, "grammar and orthography findings with the corrected text")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
 
     p = command("read-number", _read_number, "read Turkish number words back into an integer")
     p.add_argument("text", nargs="*")

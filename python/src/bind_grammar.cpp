@@ -1,0 +1,39 @@
+// Grammar and orthography checking: check_grammar_json and correct_grammar
+// on the shared checker, and class GrammarChecker with a checker of its own.
+#include "bindings.h"
+#include "grammar/grammar_checker.h"
+
+namespace selvo::py {
+
+namespace {
+
+EngineSlot<TurkishGrammarChecker> GLOBAL_GRAMMAR_CHECKER;
+
+const TurkishGrammarChecker& shared_checker() { return GLOBAL_GRAMMAR_CHECKER.get(); }
+
+Result<std::string> check_grammar_json(std::string_view text) { return shared_checker().check(text).to_json(); }
+
+std::string correct_grammar(std::string_view text) { return shared_checker().correct(text); }
+
+TurkishGrammarChecker make_checker() { return TurkishGrammarChecker(); }
+
+Result<std::string> checker_check_json(const TurkishGrammarChecker& c, std::string_view text) {
+  return c.check(text).to_json();
+}
+
+std::string checker_correct(const TurkishGrammarChecker& c, std::string_view text) { return c.correct(text); }
+
+}  // namespace
+
+void register_grammar(Registry& r) {
+  r.function<&check_grammar_json>("check_grammar_json(text)");
+  r.function<&correct_grammar>("correct_grammar(text)");
+
+  r.cls("GrammarChecker")
+      .wraps<TurkishGrammarChecker>()
+      .constructor<&make_checker>("GrammarChecker()")
+      .method<&checker_check_json>("check_json($self, text)")
+      .method<&checker_correct>("correct($self, text)");
+}
+
+}  // namespace selvo::py
