@@ -58,10 +58,43 @@ std::vector<NewInstance<Chunk>> chunk_sentences(std::string_view text, std::opti
   return wrap(make_chunker(chunk_size, chunk_overlap, min_sentences_per_chunk).chunk(text));
 }
 
+// A chunk pickles by its fields: (text, sentences, start_index, end_index,
+// token_count, byte_start, byte_end).
+using ChunkState = std::tuple<std::string, std::vector<std::string>, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t>;
+
+ChunkState chunk_state(const Chunk& c) {
+  return {c.text, c.sentences, c.start_index, c.end_index, c.token_count, c.byte_start, c.byte_end};
+}
+
+Chunk chunk_from_state(ChunkState s) {
+  Chunk c;
+  c.text = std::move(std::get<0>(s));
+  c.sentences = std::move(std::get<1>(s));
+  c.start_index = static_cast<size_t>(std::get<2>(s));
+  c.end_index = static_cast<size_t>(std::get<3>(s));
+  c.token_count = static_cast<size_t>(std::get<4>(s));
+  c.byte_start = static_cast<size_t>(std::get<5>(s));
+  c.byte_end = static_cast<size_t>(std::get<6>(s));
+  return c;
+}
+
+// A chunker pickles by its settings: (chunk_size, chunk_overlap,
+// min_sentences_per_chunk).
+using ChunkerState = std::tuple<uint64_t, uint64_t, uint64_t>;
+
+ChunkerState chunker_state(const SentenceChunker& c) {
+  return {c.chunk_size(), c.chunk_overlap(), c.min_sentences_per_chunk()};
+}
+
+SentenceChunker chunker_from_state(ChunkerState s) {
+  return SentenceChunker(static_cast<size_t>(std::get<0>(s)), static_cast<size_t>(std::get<1>(s)),
+                         static_cast<size_t>(std::get<2>(s)));
+}
+
 }  // namespace
 
 void register_chunking(Registry& r) {
-  r.function<&chunk_sentences>(
+  r.function<&chunk_sentences, Gil::Released>(
       "chunk_sentences(text, chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)");
 
   r.cls("Chunk")
@@ -73,14 +106,17 @@ void register_chunking(Registry& r) {
       .property<&chunk_tokens>("token_count")
       .property<&chunk_sentences_of>("sentences")
       .method<&chunk_to_dict>("to_dict($self)")
-      .repr<&chunk_repr>();
+      .repr<&chunk_repr>()
+      .pickle<&chunk_state, &chunk_from_state>();
 
   r.cls("SentenceChunker")
       .wraps<SentenceChunker>()
-      .constructor<&make_chunker>("SentenceChunker(chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)")
-      .method<&chunker_chunk>("chunk($self, text)")
-      .method<&chunker_chunk_batch>("chunk_batch($self, texts)")
-      .call<&chunker_chunk>("__call__($self, text)");
+      .constructor<&make_chunker, Gil::Released>(
+          "SentenceChunker(chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)")
+      .method<&chunker_chunk, Gil::Released>("chunk($self, text)")
+      .method<&chunker_chunk_batch, Gil::Released>("chunk_batch($self, texts)")
+      .call<&chunker_chunk, Gil::Released>("__call__($self, text)")
+      .pickle<&chunker_state, &chunker_from_state>();
 }
 
 }  // namespace selvo::py

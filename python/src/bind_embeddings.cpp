@@ -78,6 +78,11 @@ Result<float> similarity_vectors(std::vector<float> a, std::vector<float> b) {
 
 TurkishEmbeddings make_embeddings() { return TurkishEmbeddings(); }
 
+// A model has no settings: it pickles as itself (its table is shared with
+// the other models of the receiving process).
+std::tuple<> embeddings_state(const TurkishEmbeddings&) { return {}; }
+TurkishEmbeddings embeddings_from_state(std::tuple<>) { return TurkishEmbeddings(); }
+
 // --- on the shared model ----------------------------------------------------
 
 std::vector<float> embed(std::string_view text) { return m_embed(shared_model(), text); }
@@ -101,11 +106,12 @@ uint64_t metric_pointer_2bit() { return reinterpret_cast<uintptr_t>(&selvo_usear
 }  // namespace
 
 void register_embeddings(Registry& r) {
-  r.function<&embed>("embed(text)");
-  r.function<&embed_packed_2bit>("embed_packed_2bit(text)");
-  r.function<&embed_packed_1bit>("embed_packed_1bit(text)");
-  r.function<&embed_batch_packed_2bit>("embed_batch_packed_2bit(texts)");
-  r.function<&embed_batch_packed_1bit>("embed_batch_packed_1bit(texts)");
+  constexpr Gil U = Gil::Released;
+  r.function<&embed, U>("embed(text)");
+  r.function<&embed_packed_2bit, U>("embed_packed_2bit(text)");
+  r.function<&embed_packed_1bit, U>("embed_packed_1bit(text)");
+  r.function<&embed_batch_packed_2bit, U>("embed_batch_packed_2bit(texts)");
+  r.function<&embed_batch_packed_1bit, U>("embed_batch_packed_1bit(texts)");
   r.function<&metric_pointer_2bit>("get_usearch_metric_pointer_2bit()");
   r.function<&metric_pointer_1bit>("get_usearch_metric_pointer_1bit()");
 
@@ -114,27 +120,28 @@ void register_embeddings(Registry& r) {
   r.constant("PACKED_2BIT_BYTES", check(PyLong_FromSize_t(PACKED_2BIT_BYTES)));
   r.constant("PACKED_1BIT_BYTES", check(PyLong_FromSize_t(PACKED_1BIT_BYTES)));
 
-  r.function<&tokenize_embedding_text>("tokenize_embedding_text(text)");
-  r.function<&embed_batch>("embed_batch(texts)");
-  r.function<&similarity>("similarity(text_a, text_b)");
+  r.function<&tokenize_embedding_text, U>("tokenize_embedding_text(text)");
+  r.function<&embed_batch, U>("embed_batch(texts)");
+  r.function<&similarity, U>("similarity(text_a, text_b)");
   r.function<&similarity_vectors>("similarity_vectors(vec_a, vec_b)");
 
   r.cls("Embeddings")
       .wraps<TurkishEmbeddings>()
-      .constructor<&make_embeddings>("Embeddings()")
-      .method<&m_embed>("embed($self, text)")
-      .method<&m_packed_2bit>("embed_packed_2bit($self, text)")
-      .method<&m_packed_1bit>("embed_packed_1bit($self, text)")
-      .method<&m_batch_packed_2bit>("embed_batch_packed_2bit($self, texts)")
-      .method<&m_batch_packed_1bit>("embed_batch_packed_1bit($self, texts)")
+      .constructor<&make_embeddings, U>("Embeddings()")
+      .method<&m_embed, U>("embed($self, text)")
+      .method<&m_packed_2bit, U>("embed_packed_2bit($self, text)")
+      .method<&m_packed_1bit, U>("embed_packed_1bit($self, text)")
+      .method<&m_batch_packed_2bit, U>("embed_batch_packed_2bit($self, texts)")
+      .method<&m_batch_packed_1bit, U>("embed_batch_packed_1bit($self, texts)")
       .method<&m_similarity_2bit>("similarity_packed_2bit($self, a, b)")
       .method<&m_distance_2bit>("distance_packed_2bit($self, a, b)")
       .method<&m_distance_1bit>("distance_packed_1bit($self, a, b)")
-      .method<&m_tokenize>("tokenize($self, text)")
-      .method<&m_embed_batch>("embed_batch($self, texts)")
-      .method<&m_similarity>("similarity($self, text_a, text_b)")
+      .method<&m_tokenize, U>("tokenize($self, text)")
+      .method<&m_embed_batch, U>("embed_batch($self, texts)")
+      .method<&m_similarity, U>("similarity($self, text_a, text_b)")
       .static_method<&similarity_vectors>("similarity_vectors(vec_a, vec_b)")
-      .property<&m_dimension>("dimension");
+      .property<&m_dimension>("dimension")
+      .pickle<&embeddings_state, &embeddings_from_state>();
 }
 
 }  // namespace selvo::py

@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -91,9 +92,30 @@ PyObject* translate_exception() noexcept {
 }
 
 void throw_py(PyObject* type, const std::string& message) {
+  if (Unlocked::active()) {
+    // Setting a Python error without the lock would corrupt the
+    // interpreter; this is a fault of the binding, reported as one.
+    throw InternalFault("a Python error was raised without the interpreter lock: " + message);
+  }
   PyErr_SetString(type, message.c_str());
   throw PyErrorAlreadySet{};
 }
+
+// ---------------------------------------------------------------------------
+// The interpreter lock
+
+namespace {
+thread_local bool t_unlocked = false;
+}  // namespace
+
+Unlocked::Unlocked() noexcept : state_(PyEval_SaveThread()) { t_unlocked = true; }
+
+Unlocked::~Unlocked() {
+  t_unlocked = false;
+  PyEval_RestoreThread(state_);
+}
+
+bool Unlocked::active() noexcept { return t_unlocked; }
 
 void prefix_argument_error(const std::string& name) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
@@ -405,20 +427,26 @@ PyObject* str_from(std::string_view s) {
 
 Borrow::Borrow(Instance* inst, bool exclusive) : inst_(inst), exclusive_(exclusive) {
   SELVO_ASSERT(inst_->value != nullptr, "instance holds no value");
+  std::atomic_ref<Py_ssize_t> borrows(inst_->borrows);
   if (exclusive_) {
-    if (inst_->borrows != 0) throw_py(PyExc_RuntimeError, "Already borrowed");
-    inst_->borrows = -1;
+    Py_ssize_t expected = 0;
+    if (!borrows.compare_exchange_strong(expected, -1, std::memory_order_acquire)) {
+      throw_py(PyExc_RuntimeError, "Already borrowed");
+    }
   } else {
-    if (inst_->borrows < 0) throw_py(PyExc_RuntimeError, "Already mutably borrowed");
-    ++inst_->borrows;
+    Py_ssize_t n = borrows.load(std::memory_order_relaxed);
+    do {
+      if (n < 0) throw_py(PyExc_RuntimeError, "Already mutably borrowed");
+    } while (!borrows.compare_exchange_weak(n, n + 1, std::memory_order_acquire, std::memory_order_relaxed));
   }
 }
 
 Borrow::~Borrow() {
+  std::atomic_ref<Py_ssize_t> borrows(inst_->borrows);
   if (exclusive_) {
-    inst_->borrows = 0;
+    borrows.store(0, std::memory_order_release);
   } else {
-    --inst_->borrows;
+    borrows.fetch_sub(1, std::memory_order_release);
   }
 }
 
