@@ -15,12 +15,11 @@ std::string chunk_repr(const Chunk& c) { return c.repr(); }
 
 Ref chunk_to_dict(const Chunk& c) {
   Ref d = check(PyDict_New());
-  auto set = [&](const char* key, PyObject* value) { set_item(d.get(), key, check(value)); };
-  set("text", to_py(c.text));
-  set("start_index", to_py(static_cast<uint64_t>(c.start_index)));
-  set("end_index", to_py(static_cast<uint64_t>(c.end_index)));
-  set("token_count", to_py(static_cast<uint64_t>(c.token_count)));
-  set("sentences", to_py(c.sentences));
+  set_item(d.get(), "text", check(to_py(c.text)));
+  set_item(d.get(), "start_index", check(to_py(static_cast<uint64_t>(c.start_index))));
+  set_item(d.get(), "end_index", check(to_py(static_cast<uint64_t>(c.end_index))));
+  set_item(d.get(), "token_count", check(to_py(static_cast<uint64_t>(c.token_count))));
+  set_item(d.get(), "sentences", check(to_py(c.sentences)));
   return d;
 }
 

@@ -19,9 +19,13 @@ Ref parse_dict(const MorphParse& p, bool with_score) {
   set_item(d.get(), "surface", check(str_from(p.surface)));
   set_item(d.get(), "lemma", check(str_from(p.lemma)));
   set_item(d.get(), "root", check(str_from(p.root)));
-  set_item(d.get(), "primary_pos", check(str_from(short_tag(p.primary_pos))));
-  set_item(d.get(), "secondary_pos", check(str_from(secondary_short_code(p.secondary_pos))));
-  set_item(d.get(), "morphemes", check(to_py(p.morpheme_tags)));
+  set_item(d.get(), "primary_pos", interned(short_tag(p.primary_pos)));
+  set_item(d.get(), "secondary_pos", interned(secondary_short_code(p.secondary_pos)));
+  Ref tags = check(PyList_New(static_cast<Py_ssize_t>(p.morpheme_tags.size())));
+  for (size_t i = 0; i < p.morpheme_tags.size(); ++i) {
+    PyList_SetItem(tags.get(), static_cast<Py_ssize_t>(i), interned(p.morpheme_tags[i]).release());  // steals
+  }
+  set_item(d.get(), "morphemes", std::move(tags));
   set_item(d.get(), "formatted", check(str_from(p.formatted)));
   if (with_score) set_item(d.get(), "score", check(PyFloat_FromDouble(static_cast<double>(p.score))));
   return d;
@@ -37,7 +41,7 @@ struct Parses {
 Ref part_dict(const MorphParse& p) {
   Ref d = check(PyDict_New());
   set_item(d.get(), "root", check(str_from(p.root)));
-  set_item(d.get(), "pos", check(str_from(short_tag(p.primary_pos))));
+  set_item(d.get(), "pos", interned(short_tag(p.primary_pos)));
   return d;
 }
 

@@ -66,7 +66,7 @@ Ref entity_list(std::string_view text, const std::vector<PiiEntity>& entities, b
     Ref d = check(PyDict_New());
     set_item(d.get(), "text", check(str_from(e.text)));
     set_item(d.get(), "label", check(str_from(e.label)));
-    set_item(d.get(), "pii_type", check(str_from(as_str(e.pii_type))));
+    set_item(d.get(), "pii_type", interned(as_str(e.pii_type)));
     set_item(d.get(), "start", check(PyLong_FromSize_t(offsets.chars_before(e.start))));
     set_item(d.get(), "end", check(PyLong_FromSize_t(offsets.chars_before(e.end))));
     set_item(d.get(), "confidence", check(PyFloat_FromDouble(static_cast<double>(e.confidence))));

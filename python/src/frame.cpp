@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace selvo::py {
 
@@ -105,17 +107,30 @@ void throw_py(PyObject* type, const std::string& message) {
 // The interpreter lock
 
 namespace {
+
 thread_local bool t_unlocked = false;
+thread_local int64_t t_unlocked_ns = 0;
+
+int64_t now_ns() noexcept {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double time_without_lock() { return Unlocked::seconds(); }
+
 }  // namespace
 
-Unlocked::Unlocked() noexcept : state_(PyEval_SaveThread()) { t_unlocked = true; }
+Unlocked::Unlocked() noexcept : state_(PyEval_SaveThread()), start_ns_(now_ns()) { t_unlocked = true; }
 
 Unlocked::~Unlocked() {
   t_unlocked = false;
+  t_unlocked_ns += now_ns() - start_ns_;
   PyEval_RestoreThread(state_);
 }
 
 bool Unlocked::active() noexcept { return t_unlocked; }
+
+double Unlocked::seconds() noexcept { return static_cast<double>(t_unlocked_ns) / 1e9; }
 
 void prefix_argument_error(const std::string& name) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
@@ -418,6 +433,32 @@ void set_item(PyObject* dict, std::string_view key, Ref value) {
   if (PyDict_SetItem(dict, k.get(), value.get()) < 0) throw PyErrorAlreadySet{};
 }
 
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+Ref interned(std::string_view s) {
+  // Never freed: the objects live as long as the module's types.
+  static auto* table = new std::unordered_map<std::string, PyObject*, TextHash, std::equal_to<>>();
+  auto it = table->find(s);
+  if (it == table->end()) {
+    PyObject* o = check(str_from(s)).release();
+    PyUnicode_InternInPlace(&o);
+    it = table->emplace(std::string(s), o).first;
+  }
+  return Ref::borrow(it->second);
+}
+
+void set_interned_item(PyObject* dict, std::string_view key, Ref value) {
+  if (!value) throw PyErrorAlreadySet{};
+  if (PyDict_SetItem(dict, interned(key).get(), value.get()) < 0) throw PyErrorAlreadySet{};
+}
+
 PyObject* str_from(std::string_view s) {
   return PyUnicode_FromStringAndSize(s.data(), static_cast<Py_ssize_t>(s.size()));
 }
@@ -605,6 +646,7 @@ PyObject* build_module(PyModuleDef* def, const char* fault_type_name, void (*reg
     create_internal_fault_type(fault_type_name);
     auto* registry = new Registry();  // never freed: function objects point into it
     register_fn(*registry);
+    registry->function<&time_without_lock>("_time_without_lock()");
     std::vector<std::string_view> names;
     if (!order) {
       for (const FunctionDef& f : registry->functions()) names.push_back(f.name);

@@ -142,9 +142,13 @@ class Unlocked {
 
   // Whether this thread is inside a function that runs without the lock.
   static bool active() noexcept;
+  // Seconds this thread has spent in such functions, for profiling (every
+  // module of the frame offers it as _time_without_lock()).
+  static double seconds() noexcept;
 
  private:
   PyThreadState* state_;
+  int64_t start_ns_;
 };
 
 // ---------------------------------------------------------------------------
@@ -477,6 +481,20 @@ PyObject* wrap_new_instance(PyTypeObject* type, void* value);
 // dict[key] = value for dicts built key by key (insertion order is the
 // order the keys appear in).
 void set_item(PyObject* dict, std::string_view key, Ref value);
+
+// The str of a text from a small, fixed vocabulary (a dict key the binding
+// writes, a tag or category name): made once, interned and kept for the
+// life of the process, so that building many dicts neither allocates nor
+// hashes the same keys again. Needs the lock (the lock guards the table).
+// Never for text that comes from input: the table would only grow.
+Ref interned(std::string_view s);
+
+// dict[key] = value for a key written as a literal: the key is interned.
+void set_interned_item(PyObject* dict, std::string_view key, Ref value);
+template <size_t N>
+void set_item(PyObject* dict, const char (&key)[N], Ref value) {
+  set_interned_item(dict, std::string_view(key, N - 1), std::move(value));
+}
 
 // ---------------------------------------------------------------------------
 // Results
