@@ -19,7 +19,8 @@ the figures: hashlib over 1 MiB buffers (C code without the lock, the
 machine's ceiling) and a pure Python loop (holds the lock, 1.0x at best).
 
 profile: one thread runs each workload; the frame counts the time its calls
-spend without the interpreter lock (_core._time_without_lock()), the rest
+spend without the interpreter lock (_core._count_time_without_lock(True),
+then _core._time_without_lock()), the rest
 of the elapsed time is the serial share s (the Python loop, converting
 arguments and results), and Amdahl's law gives what n cores can reach:
 1 / (s + (1 - s) / n).
@@ -205,6 +206,7 @@ def bench_profile(rounds):
     print("share of one thread's time spent holding the interpreter lock (Python loop, argument and result "
           "conversion), and what Amdahl's law gives")
     print(f"{'workload':<28} {'serial s':>9} {'2 cores':>8} {'4 cores':>8} {'16 cores':>9}")
+    _core._count_time_without_lock(True)
     for name, build in WORKLOADS.items():
         call, items = build()
         call(items[0])
@@ -219,6 +221,7 @@ def bench_profile(rounds):
         s = statistics.median(shares)
         amdahl = [1 / (s + (1 - s) / n) for n in (2, 4, 16)]
         print(f"{name:<28} {s:9.3f} {amdahl[0]:7.2f}x {amdahl[1]:7.2f}x {amdahl[2]:8.2f}x")
+    _core._count_time_without_lock(False)
 
 
 # ---------------------------------------------------------------------------

@@ -586,15 +586,21 @@ class TestReleasedLock:
             t.join()
         assert time.perf_counter() - start < 1.0  # 1.2 s if each call held the lock
 
-    def test_time_without_the_lock_is_counted_per_thread(self, tf):
+    def test_time_without_the_lock_is_counted_per_thread_when_asked(self, tf):
         before = tf._time_without_lock()
-        tf.sleep_unlocked(50)
-        spent = tf._time_without_lock() - before
+        tf.sleep_unlocked(20)
+        assert tf._time_without_lock() == before  # not counted by default
+        tf._count_time_without_lock(True)
+        try:
+            tf.sleep_unlocked(50)
+            spent = tf._time_without_lock() - before
+            other = []
+            thread = threading.Thread(target=lambda: other.append(tf._time_without_lock()))
+            thread.start()
+            thread.join()
+        finally:
+            tf._count_time_without_lock(False)
         assert 0.05 <= spent < 5
-        other = []
-        thread = threading.Thread(target=lambda: other.append(tf._time_without_lock()))
-        thread.start()
-        thread.join()
         assert other == [0.0]
 
     def test_text_views_outlive_the_release(self, tf):

@@ -12,13 +12,28 @@ namespace selvo::py {
 
 namespace {
 
+// The str of `text`, the same object as `previous` when the texts are equal
+// (the analyses of a word share its surface, and often lemma and root).
+Ref str_reusing(std::string_view text, std::string_view previous_text, const Ref& previous) {
+  if (previous && text == previous_text) return Ref::borrow(previous.get());
+  return check(str_from(text));
+}
+
 // "surface", "lemma", "root", "primary_pos", "secondary_pos", "morphemes",
-// "formatted", then "score" when asked for.
-Ref parse_dict(const MorphParse& p, bool with_score) {
+// "formatted", then "score" when asked for. `before` is the analysis
+// converted just before (or null) and `strs` its surface, lemma and root.
+Ref parse_dict(const MorphParse& p, bool with_score, const MorphParse* before, Ref (&strs)[3]) {
   Ref d = check(PyDict_New());
-  set_item(d.get(), "surface", check(str_from(p.surface)));
-  set_item(d.get(), "lemma", check(str_from(p.lemma)));
-  set_item(d.get(), "root", check(str_from(p.root)));
+  Ref surface = before ? str_reusing(p.surface, before->surface, strs[0]) : check(str_from(p.surface));
+  Ref lemma = p.lemma == p.surface ? Ref::borrow(surface.get())
+              : before            ? str_reusing(p.lemma, before->lemma, strs[1])
+                                  : check(str_from(p.lemma));
+  Ref root = p.root == p.lemma ? Ref::borrow(lemma.get())
+             : before          ? str_reusing(p.root, before->root, strs[2])
+                               : check(str_from(p.root));
+  set_item(d.get(), "surface", Ref::borrow(surface.get()));
+  set_item(d.get(), "lemma", Ref::borrow(lemma.get()));
+  set_item(d.get(), "root", Ref::borrow(root.get()));
   set_item(d.get(), "primary_pos", interned(short_tag(p.primary_pos)));
   set_item(d.get(), "secondary_pos", interned(secondary_short_code(p.secondary_pos)));
   Ref tags = check(PyList_New(static_cast<Py_ssize_t>(p.morpheme_tags.size())));
@@ -28,6 +43,9 @@ Ref parse_dict(const MorphParse& p, bool with_score) {
   set_item(d.get(), "morphemes", std::move(tags));
   set_item(d.get(), "formatted", check(str_from(p.formatted)));
   if (with_score) set_item(d.get(), "score", check(PyFloat_FromDouble(static_cast<double>(p.score))));
+  strs[0] = std::move(surface);
+  strs[1] = std::move(lemma);
+  strs[2] = std::move(root);
   return d;
 }
 
@@ -51,8 +69,10 @@ template <bool WithScore>
 struct ResultConv<Parses<WithScore>> {
   static PyObject* convert(const Parses<WithScore>& ps) {
     Ref list = check(PyList_New(static_cast<Py_ssize_t>(ps.items.size())));
+    Ref strs[3];
     for (size_t i = 0; i < ps.items.size(); ++i) {
-      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), parse_dict(ps.items[i], WithScore).release());
+      const MorphParse* before = i > 0 ? &ps.items[i - 1] : nullptr;
+      PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), parse_dict(ps.items[i], WithScore, before, strs).release());
     }
     return list.release();
   }

@@ -61,7 +61,7 @@ SpellCheckerBox spell_from_state(std::vector<std::string> added) {
 }  // namespace
 
 void register_normalization(Registry& r) {
-  r.function<&TurkishAsciifier::asciify>("asciify(text)");
+  r.function<&TurkishAsciifier::asciify, Gil::Released>("asciify(text)");
   r.function<&deasciify, Gil::Released>("deasciify(text)");
   r.function<&normalize_informal, Gil::Released>("normalize_informal(text)");
   r.function<&TurkishNumberConverter::number_to_words>("number_to_words(n)");

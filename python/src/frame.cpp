@@ -110,6 +110,7 @@ namespace {
 
 thread_local bool t_unlocked = false;
 thread_local int64_t t_unlocked_ns = 0;
+std::atomic<bool> g_count_unlocked{false};
 
 int64_t now_ns() noexcept {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -117,20 +118,26 @@ int64_t now_ns() noexcept {
 }
 
 double time_without_lock() { return Unlocked::seconds(); }
+void count_time_without_lock(bool on) { Unlocked::count_time(on); }
 
 }  // namespace
 
-Unlocked::Unlocked() noexcept : state_(PyEval_SaveThread()), start_ns_(now_ns()) { t_unlocked = true; }
+Unlocked::Unlocked() noexcept
+    : state_(PyEval_SaveThread()), start_ns_(g_count_unlocked.load(std::memory_order_relaxed) ? now_ns() : -1) {
+  t_unlocked = true;
+}
 
 Unlocked::~Unlocked() {
   t_unlocked = false;
-  t_unlocked_ns += now_ns() - start_ns_;
+  if (start_ns_ >= 0) t_unlocked_ns += now_ns() - start_ns_;
   PyEval_RestoreThread(state_);
 }
 
 bool Unlocked::active() noexcept { return t_unlocked; }
 
 double Unlocked::seconds() noexcept { return static_cast<double>(t_unlocked_ns) / 1e9; }
+
+void Unlocked::count_time(bool on) noexcept { g_count_unlocked.store(on, std::memory_order_relaxed); }
 
 void prefix_argument_error(const std::string& name) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
@@ -454,9 +461,28 @@ Ref interned(std::string_view s) {
   return Ref::borrow(it->second);
 }
 
-void set_interned_item(PyObject* dict, std::string_view key, Ref value) {
+PyObject* literal_key(const char* text, size_t size) {
+  // A direct-mapped cache by address; an entry is used only while its text
+  // is the same, so an array that is not a literal is merely slower.
+  struct Entry {
+    const char* address = nullptr;
+    std::string text;
+    PyObject* key = nullptr;  // borrowed from the interned table
+  };
+  static Entry cache[256];
+  Entry& e = cache[(reinterpret_cast<uintptr_t>(text) >> 3) & 255];
+  std::string_view wanted(text, size);
+  if (e.address != text || e.text != wanted) {
+    e.key = interned(wanted).get();  // the table keeps its reference
+    e.address = text;
+    e.text = std::string(wanted);
+  }
+  return e.key;
+}
+
+void set_literal_item(PyObject* dict, PyObject* key, Ref value) {
   if (!value) throw PyErrorAlreadySet{};
-  if (PyDict_SetItem(dict, interned(key).get(), value.get()) < 0) throw PyErrorAlreadySet{};
+  if (PyDict_SetItem(dict, key, value.get()) < 0) throw PyErrorAlreadySet{};
 }
 
 PyObject* str_from(std::string_view s) {
@@ -647,6 +673,7 @@ PyObject* build_module(PyModuleDef* def, const char* fault_type_name, void (*reg
     auto* registry = new Registry();  // never freed: function objects point into it
     register_fn(*registry);
     registry->function<&time_without_lock>("_time_without_lock()");
+    registry->function<&count_time_without_lock>("_count_time_without_lock(on)");
     std::vector<std::string_view> names;
     if (!order) {
       for (const FunctionDef& f : registry->functions()) names.push_back(f.name);

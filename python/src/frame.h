@@ -142,9 +142,12 @@ class Unlocked {
 
   // Whether this thread is inside a function that runs without the lock.
   static bool active() noexcept;
-  // Seconds this thread has spent in such functions, for profiling (every
-  // module of the frame offers it as _time_without_lock()).
+  // Seconds this thread has spent in such functions while counting was on,
+  // for profiling: every module of the frame offers _time_without_lock()
+  // and _count_time_without_lock(on). Off by default (reading the clock
+  // twice a call costs more than nothing).
   static double seconds() noexcept;
+  static void count_time(bool on) noexcept;
 
  private:
   PyThreadState* state_;
@@ -489,11 +492,15 @@ void set_item(PyObject* dict, std::string_view key, Ref value);
 // Never for text that comes from input: the table would only grow.
 Ref interned(std::string_view s);
 
-// dict[key] = value for a key written as a literal: the key is interned.
-void set_interned_item(PyObject* dict, std::string_view key, Ref value);
+// The interned str of a key written as a literal, found by the literal's
+// address first (a few nanoseconds), by its text otherwise. Needs the lock.
+PyObject* literal_key(const char* text, size_t size);
+
+// dict[key] = value for a key written as a literal.
+void set_literal_item(PyObject* dict, PyObject* key, Ref value);
 template <size_t N>
 void set_item(PyObject* dict, const char (&key)[N], Ref value) {
-  set_interned_item(dict, std::string_view(key, N - 1), std::move(value));
+  set_literal_item(dict, literal_key(key, N - 1), std::move(value));
 }
 
 // ---------------------------------------------------------------------------

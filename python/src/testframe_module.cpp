@@ -126,7 +126,7 @@ int64_t sleep_unlocked(int64_t ms) {
 
 // Views into a str argument stay valid while the lock is released.
 std::string echo_text_unlocked(std::string_view text, int64_t ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   return std::string(text);
 }
 
