@@ -650,6 +650,28 @@ class TestReleasedLock:
         with pytest.raises(RuntimeError, match="^Already borrowed$"):
             c.hold()
 
+    def test_daemon_threads_inside_released_calls_at_shutdown(self):
+        # CPython ends a thread that takes the lock back after shutdown began;
+        # that must end the thread quietly, not abort the process.
+        result = run_python(
+            """
+            import threading, time
+            from selvo import _testframe as tf, _core
+
+            class SlowToCollect:
+                def __del__(self):
+                    time.sleep(0.5)  # the daemon threads come back meanwhile
+
+            keep = SlowToCollect()
+            for call in (lambda: tf.sleep_unlocked(100), lambda: tf.echo_records([("a", 1, ["x"])] * 1000),
+                         lambda: [_core.deasciify("cok guzel " * 5000) for _ in range(100)]):
+                threading.Thread(target=call, daemon=True).start()
+            print("exiting")
+            """
+        )
+        assert result.returncode == 0, result.stderr
+        assert result.stdout.strip() == "exiting" and "terminate" not in result.stderr
+
     def test_concurrent_first_use_builds_a_shared_engine_once(self, tf):
         assert tf.slow_engine_builds() == 0
         ids = []

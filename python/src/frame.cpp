@@ -109,6 +109,7 @@ void throw_py(PyObject* type, const std::string& message) {
 namespace {
 
 thread_local bool t_unlocked = false;
+thread_local bool t_relocking = false;
 thread_local int64_t t_unlocked_ns = 0;
 std::atomic<bool> g_count_unlocked{false};
 
@@ -127,11 +128,15 @@ Unlocked::Unlocked() noexcept
   t_unlocked = true;
 }
 
-Unlocked::~Unlocked() {
+Unlocked::~Unlocked() noexcept(false) {
   t_unlocked = false;
   if (start_ns_ >= 0) t_unlocked_ns += now_ns() - start_ns_;
-  PyEval_RestoreThread(state_);
+  t_relocking = true;
+  PyEval_RestoreThread(state_);  // may end the thread when the interpreter is shutting down
+  t_relocking = false;
 }
+
+bool Unlocked::lock_lost() noexcept { return t_relocking; }
 
 bool Unlocked::active() noexcept { return t_unlocked; }
 
@@ -450,6 +455,7 @@ struct TextHash {
 }  // namespace
 
 Ref interned(std::string_view s) {
+  SELVO_ASSERT(!Unlocked::active(), "interned str wanted without the interpreter lock");
   // Never freed: the objects live as long as the module's types.
   static auto* table = new std::unordered_map<std::string, PyObject*, TextHash, std::equal_to<>>();
   auto it = table->find(s);
@@ -469,6 +475,7 @@ PyObject* literal_key(const char* text, size_t size) {
     std::string text;
     PyObject* key = nullptr;  // borrowed from the interned table
   };
+  SELVO_ASSERT(!Unlocked::active(), "dict key wanted without the interpreter lock");
   static Entry cache[256];
   Entry& e = cache[(reinterpret_cast<uintptr_t>(text) >> 3) & 255];
   std::string_view wanted(text, size);

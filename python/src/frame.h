@@ -28,6 +28,7 @@
 #endif
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <cxxabi.h>
 
 #include <atomic>
 #include <cstdint>
@@ -133,10 +134,17 @@ enum class Gil {
 
 // Releases the interpreter lock for its lifetime (restored on unwinding
 // too, so exceptions are translated with the lock held).
+//
+// A thread that takes the lock back after the interpreter began to shut
+// down is ended by CPython (pthread_exit, a forced unwinding) inside the
+// destructor, which therefore may throw; until the lock is back,
+// lock_lost() is true, and what the unwinding destroys then (KeptArgs,
+// KeptRefs) leaves Python objects alone. The catch-alls of the call
+// wrappers let abi::__forced_unwind through.
 class Unlocked {
  public:
   Unlocked() noexcept;
-  ~Unlocked();
+  ~Unlocked() noexcept(false);
   Unlocked(const Unlocked&) = delete;
   Unlocked& operator=(const Unlocked&) = delete;
 
@@ -148,6 +156,8 @@ class Unlocked {
   // twice a call costs more than nothing).
   static double seconds() noexcept;
   static void count_time(bool on) noexcept;
+  // Whether this thread is taking the lock back (or was ended doing so).
+  static bool lock_lost() noexcept;
 
  private:
   PyThreadState* state_;
@@ -337,19 +347,34 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
+// The items of a sequence argument, kept referenced for the call; left
+// alone if the thread is ended while it takes the lock back.
+struct KeptRefs {
+  std::vector<Ref> refs;
+  KeptRefs() = default;
+  explicit KeptRefs(std::vector<Ref> r) : refs(std::move(r)) {}
+  KeptRefs(KeptRefs&&) noexcept = default;
+  KeptRefs& operator=(KeptRefs&&) noexcept = default;
+  ~KeptRefs() {
+    if (Unlocked::lock_lost()) {
+      for (Ref& r : refs) (void)r.release();
+    }
+  }
+};
+
 // A list of any other item kind: a sequence whose items each convert by
 // their own rule. The items stay referenced while the call runs (a view
 // into an item stays valid even if the list is changed meanwhile).
 template <class T>
 struct ArgConv<std::vector<T>> {
   struct Holder {
-    std::vector<Ref> items;
+    KeptRefs items;
     std::vector<typename ArgConv<T>::Holder> values;
   };
   static Holder convert(PyObject* o) {
-    Holder h{sequence_items(o), {}};
-    h.values.reserve(h.items.size());
-    for (Ref& item : h.items) h.values.push_back(ArgConv<T>::convert(item.get()));
+    Holder h{KeptRefs(sequence_items(o)), {}};
+    h.values.reserve(h.items.refs.size());
+    for (Ref& item : h.items.refs) h.values.push_back(ArgConv<T>::convert(item.get()));
     return h;
   }
   static std::vector<T> get(Holder& h) {
@@ -364,16 +389,16 @@ struct ArgConv<std::vector<T>> {
 template <class... T>
 struct ArgConv<std::tuple<T...>> {
   struct Holder {
-    std::vector<Ref> items;
+    KeptRefs items;
     std::tuple<typename ArgConv<T>::Holder...> values;
   };
   static Holder convert(PyObject* o) {
-    Holder h{sequence_items(o), {}};
-    if (h.items.size() != sizeof...(T)) {
+    Holder h{KeptRefs(sequence_items(o)), {}};
+    if (h.items.refs.size() != sizeof...(T)) {
       throw_py(PyExc_TypeError, "expected a sequence of " + std::to_string(sizeof...(T)) + " items, got " +
-                                    std::to_string(h.items.size()));
+                                    std::to_string(h.items.refs.size()));
     }
-    h.values = convert_items(h.items, std::index_sequence_for<T...>{});
+    h.values = convert_items(h.items.refs, std::index_sequence_for<T...>{});
     return h;
   }
   static std::tuple<T...> get(Holder& h) { return get_items(h, std::index_sequence_for<T...>{}); }
@@ -717,6 +742,7 @@ class KeptArgs {
     for (size_t i = 0; i < n_; ++i) Py_XINCREF(slots_[i]);
   }
   ~KeptArgs() {
+    if (Unlocked::lock_lost()) return;  // the thread is being ended: leave them
     for (size_t i = 0; i < n_; ++i) Py_XDECREF(slots_[i]);
   }
   KeptArgs(const KeptArgs&) = delete;
@@ -778,6 +804,8 @@ struct FunctionBinding {
       } else {
         return run(slots);
       }
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
@@ -808,6 +836,8 @@ struct MethodBinding {
       PyObject* slots[kMaxParams + 1];
       sig->bind(args, nargs, kwnames, slots);
       return call_borrowed(reinterpret_cast<Instance*>(self), slots);
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
@@ -818,6 +848,8 @@ struct MethodBinding {
       PyObject* slots[kMaxParams + 1];
       sig->bind_tuple(args, kwargs, slots);
       return call_borrowed(reinterpret_cast<Instance*>(self), slots);
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
@@ -1026,6 +1058,8 @@ class ClassBuilder {
         } else {
           return run(type, slots);
         }
+      } catch (abi::__forced_unwind&) {
+        throw;  // the thread is being ended
       } catch (...) {
         return translate_exception();
       }
