@@ -90,6 +90,12 @@ def w_embed_batch():
     return _core.embed_batch, [s[i : i + 64] for i in range(0, 64 * 60, 64)]
 
 
+def w_embed_batch_paragraphs():
+    s = _sentences()
+    paragraphs = [" ".join(s[i : i + 6]) for i in range(0, 6 * 64 * 16, 6)]
+    return _core.embed_batch, [paragraphs[i : i + 64] for i in range(0, len(paragraphs), 64)]
+
+
 def w_deasciify():
     return _core.deasciify, [_core.asciify(t) for t in _texts(16)]
 
@@ -132,6 +138,7 @@ WORKLOADS = {
     "mask": w_mask,
     "analyze (word by word)": w_analyze,
     "embed_batch": w_embed_batch,
+    "embed_batch (paragraphs)": w_embed_batch_paragraphs,
     "deasciify": w_deasciify,
     "stem (word by word)": w_stem,
     "chunk": w_chunk,
@@ -283,12 +290,15 @@ def bench_dask(copies):
     texts = [f"{p} ({i})" for i in range(copies) for p in base]
     print(f"Dask recipe: {len(texts)} prompts ({len(base)} distinct prompts x {copies}), mask with a vault each "
           f"+ 2-bit vectors (load average before: {os.getloadavg()[0]:.2f})")
+    print("  'on free cores' counts CPU time instead of elapsed time: the plain loop's CPU seconds, and for Dask "
+          "the busiest of the worker processes and this process (client and scheduler), which run side by side")
     engine = _core.TurkishPiiEngine()
     protect_batch(texts[:50], engine)
-    t = time.perf_counter()
+    t, c = time.perf_counter(), time.process_time()
     protect_batch(texts, engine)
-    plain = time.perf_counter() - t
-    print(f"{'plain loop, 1 process':<36} {plain:7.2f}s {len(texts) / plain:8.0f} prompts/s")
+    plain, plain_cpu = time.perf_counter() - t, time.process_time() - c
+    print(f"{'plain loop, 1 process':<28} {len(texts) / plain:6.0f} prompts/s elapsed, "
+          f"{len(texts) / plain_cpu:6.0f} prompts/s on a free core")
 
     t = time.perf_counter()
     with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
@@ -297,27 +307,30 @@ def bench_dask(copies):
         t = time.perf_counter()
         protect_on_cluster(client, texts[:200], engine=engine)  # first use in each worker
         warm = time.perf_counter() - t
-        runs = []
+        walls, frees = [], []
         for _ in range(3):
+            w0, c0 = client.run(time.process_time), time.process_time()
             t = time.perf_counter()
-            protect_on_cluster(client, texts, engine=engine)
-            runs.append(time.perf_counter() - t)
-    best, med = min(runs), statistics.median(runs)
-    print(f"{'Dask, 2 worker processes':<36} {med:7.2f}s {len(texts) / med:8.0f} prompts/s (best {len(texts) / best:.0f}), "
-          f"{plain / med:.2f}x the plain loop")
+            protect_on_cluster(client, texts, engine=engine, partitions=8)
+            walls.append(time.perf_counter() - t)
+            w1, c1 = client.run(time.process_time), time.process_time()
+            frees.append(max(max(w1[k] - w0[k] for k in w1), c1 - c0))
+    wall, free = statistics.median(walls), statistics.median(frees)
+    print(f"{'Dask, 2 worker processes':<28} {len(texts) / wall:6.0f} prompts/s elapsed ({plain / wall:.2f}x the loop), "
+          f"{len(texts) / free:6.0f} prompts/s on free cores ({plain_cpu / free:.2f}x the loop)")
     print(f"  cluster start {started:.1f}s, first 200 prompts (workers build their tables) {warm:.2f}s; "
           f"load average after: {os.getloadavg()[0]:.2f}")
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("sections", nargs="*", default=["threads", "profile", "pickle", "dask"],
-                    choices=["threads", "profile", "pickle", "dask"])
-    ap.add_argument("--rounds", type=int, default=7)
+    ap.add_argument("sections", nargs="*", choices=["threads", "profile", "pickle", "dask"],
+                    help="what to measure (default: all)")
+    ap.add_argument("--rounds", type=int, default=9)
     ap.add_argument("--only", nargs="*", help="threads: only workloads whose name contains one of these")
     ap.add_argument("--copies", type=int, default=30, help="dask: copies of the prompt set")
     args = ap.parse_args()
-    for section in args.sections:
+    for section in args.sections or ["threads", "profile", "pickle", "dask"]:
         if section == "threads":
             bench_threads(args.rounds, args.only)
         elif section == "profile":

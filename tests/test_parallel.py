@@ -15,7 +15,6 @@ from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
-import selvo
 from selvo import _core
 from selvo.parallel import protect_batch, restore_batch
 
@@ -260,9 +259,29 @@ def test_bad_pickle_state(cls, state, exc, message):
         cls._from_state(state)
 
 
-def test_public_names_unchanged_by_pickling():
-    assert [n for n in vars(_core) if n.startswith("_from")] == []
-    assert "parallel" not in selvo.__all__ and "dask" not in selvo.__all__
+# The public methods and properties each class may have.
+PUBLIC = {
+    "SpellChecker": "add_word is_correct suggest",
+    "Morphology": "analyze generate load_dictionary_file load_dictionary_str",
+    "CompoundDecomposer": "decompose",
+    "Disambiguator": "disambiguate",
+    "Embeddings": "embed embed_packed_2bit embed_packed_1bit embed_batch_packed_2bit embed_batch_packed_1bit "
+    "sparse_embed hybrid_embed embed_hybrid embed_batch_hybrid similarity_packed_2bit distance_packed_2bit "
+    "distance_packed_1bit distance_hybrid tokenize embed_batch similarity similarity_vectors dimension",
+    "Chunk": "text start_index end_index token_count sentences to_dict",
+    "SentenceChunker": "chunk chunk_batch",
+    "PiiVault": "restore to_json from_json to_dict get_mapping restore_with_mapping",
+    "TurkishPiiEngine": "disable_type enable_type set_type_enabled is_type_enabled detect mask mask_with_vault "
+    "restore restore_response",
+}
+
+
+@pytest.mark.parametrize("name", sorted(PUBLIC))
+def test_pickling_adds_no_public_names(name):
+    cls = getattr(_core, name)
+    public = {n for n in vars(cls) if not n.startswith("_")}
+    assert public <= set(PUBLIC[name].split()), public - set(PUBLIC[name].split())
+    assert "__reduce__" in vars(cls) and "_from_state" in vars(cls)
 
 
 # --------------------------------------------------------------------------

@@ -60,15 +60,30 @@ def protect_on_cluster(
     timeout: float | None = None,
 ) -> list[dict[str, Any]]:
     """Masks and embeds `texts` on the workers of `client` and gathers the
-    records in the order of `texts`. By default the prompts are cut into
-    four partitions per worker thread, so that a slow partition does not
-    leave the other workers idle."""
-    import dask.bag as db
+    records in the order of `texts`.
 
+    The engine is sent to every worker once; each partition of prompts is
+    one task, whose columns come straight back to this process (no worker
+    gathers the others' results). By default the prompts are cut into four
+    partitions per worker thread, so that a slow partition does not leave
+    the other workers idle."""
+    texts = list(texts)
+    if not texts:
+        return []
     if partitions is None:
         threads = sum(client.nthreads().values()) or 1
         partitions = 4 * threads
     partitions = max(1, min(partitions, len(texts)))
-    bag = db.from_sequence(texts, npartitions=partitions)
-    future = client.compute(protect_bag(bag, engine, mode=mode, vectors=vectors))
-    return future.result(timeout=timeout)
+    size = -(-len(texts) // partitions)
+    chunks = [texts[i : i + size] for i in range(0, len(texts), size)]
+    shared = client.scatter(engine, broadcast=True) if engine is not None else None
+    futures = client.map(protect_batch, chunks, engine=shared, mode=mode, vectors=vectors, pure=False)
+    if timeout is not None:
+        from dask.distributed import wait
+
+        wait(futures, timeout=timeout)  # TimeoutError if the partitions are not done by then
+    records: list[dict[str, Any]] = []
+    for columns in client.gather(futures):
+        keys = list(columns)
+        records.extend(dict(zip(keys, row)) for row in zip(*(columns[k] for k in keys)))
+    return records
