@@ -12,10 +12,11 @@ if os.environ.get("CI"):
 else:
     pytest.importorskip("dask.distributed")
 
+import dask.bag as db
 from dask.distributed import Client, LocalCluster
 
 from selvo import _core
-from selvo.dask import protect_on_cluster
+from selvo.dask import protect_bag, protect_on_cluster
 from selvo.parallel import protect_batch, restore_batch
 
 PROMPTS = [
@@ -33,6 +34,8 @@ def test_masking_and_embedding_on_two_worker_processes():
         workers = client.scheduler_info()["workers"]
         assert len(workers) == 2
         records = protect_on_cluster(client, texts, engine=engine, partitions=8, timeout=120)
+        bag = protect_bag(db.from_sequence(texts[:40], npartitions=4), engine, vectors="1bit")
+        from_bag = client.compute(bag).result(timeout=120)
         pids = client.run(os.getpid)
     assert len(set(pids.values()) | {os.getpid()}) == 3  # two processes of their own
 
@@ -43,3 +46,6 @@ def test_masking_and_embedding_on_two_worker_processes():
     assert any("0533 396 47 61" in r["masked_text"] for r in records)
     # One vault per prompt, kept beside its masked text, restores it.
     assert restore_batch([r["masked_text"] for r in records], [r["vault"] for r in records]) == texts
+    # A bag of prompts gives the same records, lazily (here with 1-bit vectors).
+    assert [r["masked_text"] for r in from_bag] == local["masked_text"][:40]
+    assert [r["vector"] for r in from_bag] == _core.embed_batch_packed_1bit(local["masked_text"][:40])
