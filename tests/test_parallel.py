@@ -143,7 +143,8 @@ def test_shared_engines_under_concurrent_first_use():
         def first(i):
             barrier.wait()
             out[i] = (selvo.embed("Kedi bahçede uyuyor."), selvo.deasciify("cok guzel"), selvo.stem("kitaplardan"),
-                      selvo.TurkishPiiEngine().detect("ali@ornek.com")[0]["pii_type"])
+                      selvo.TurkishPiiEngine().detect("ali@ornek.com")[0]["pii_type"],
+                      selvo.Morphology().analyze("evlerde")[0]["lemma"], selvo.SpellChecker().is_correct("kitap"))
         threads = [threading.Thread(target=first, args=(i,)) for i in range(4)]
         for t in threads: t.start()
         for t in threads: t.join()
@@ -152,7 +153,7 @@ def test_shared_engines_under_concurrent_first_use():
     """
     result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
-    assert result.stdout.strip() == "('çok güzel', 'kitap', 'EMAIL')"
+    assert result.stdout.strip() == "('çok güzel', 'kitap', 'EMAIL', 'ev', True)"
 
 
 # --------------------------------------------------------------------------

@@ -216,7 +216,7 @@ void register_morphology(Registry& r) {
 
   r.cls("Morphology")
       .wraps<TurkishMorphology>()
-      .constructor<&make_morphology>("Morphology()")
+      .constructor<&make_morphology, Gil::Released>("Morphology()")
       .method<&morphology_analyze, Gil::Released>("analyze($self, word)")
       .method<&morphology_generate, Gil::Released>("generate($self, lemma, tags)")
       .method<&morphology_load_file, Gil::Released>("load_dictionary_file($self, path)")
@@ -224,12 +224,12 @@ void register_morphology(Registry& r) {
       .pickle<&morphology_state, &morphology_from_state>();
   r.cls("CompoundDecomposer")
       .wraps<CompoundDecomposer>()
-      .constructor<&make_decomposer>("CompoundDecomposer()")
+      .constructor<&make_decomposer, Gil::Released>("CompoundDecomposer()")
       .method<&decomposer_decompose, Gil::Released>("decompose($self, word)")
       .pickle<&no_state<CompoundDecomposer>, &from_no_state<CompoundDecomposer>>();
   r.cls("Disambiguator")
       .wraps<MorphologicalDisambiguator>()
-      .constructor<&make_disambiguator>("Disambiguator()")
+      .constructor<&make_disambiguator, Gil::Released>("Disambiguator()")
       .method<&disambiguator_disambiguate, Gil::Released>("disambiguate($self, tokens)")
       .pickle<&no_state<MorphologicalDisambiguator>, &from_no_state<MorphologicalDisambiguator>>();
 }
