@@ -18,12 +18,11 @@ std::string chunk_repr(const Chunk& c) { return c.repr(); }
 
 Ref chunk_to_dict(const Chunk& c) {
   Ref d = check(PyDict_New());
-  auto set = [&](const char* key, PyObject* value) { set_item(d.get(), key, check(value)); };
-  set("text", to_py(c.text));
-  set("start_index", to_py(static_cast<uint64_t>(c.start_index)));
-  set("end_index", to_py(static_cast<uint64_t>(c.end_index)));
-  set("token_count", to_py(static_cast<uint64_t>(c.token_count)));
-  set("sentences", to_py(c.sentences));
+  set_item(d.get(), "text", check(to_py(c.text)));
+  set_item(d.get(), "start_index", check(to_py(static_cast<uint64_t>(c.start_index))));
+  set_item(d.get(), "end_index", check(to_py(static_cast<uint64_t>(c.end_index))));
+  set_item(d.get(), "token_count", check(to_py(static_cast<uint64_t>(c.token_count))));
+  set_item(d.get(), "sentences", check(to_py(c.sentences)));
   return d;
 }
 
@@ -121,17 +120,48 @@ std::vector<NewInstance<Chunk>> chunk_sdpm(std::string_view text, std::optional<
   return wrap(make_sdpm(chunk_size, threshold, threshold_mode, threshold_value, merge_threshold, similarity_window,
                         min_chunk_size)
                   .chunk(text));
+// A chunk pickles by its fields: (text, sentences, start_index, end_index,
+// token_count, byte_start, byte_end).
+using ChunkState = std::tuple<std::string, std::vector<std::string>, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t>;
+
+ChunkState chunk_state(const Chunk& c) {
+  return {c.text, c.sentences, c.start_index, c.end_index, c.token_count, c.byte_start, c.byte_end};
+}
+
+Chunk chunk_from_state(ChunkState s) {
+  Chunk c;
+  c.text = std::move(std::get<0>(s));
+  c.sentences = std::move(std::get<1>(s));
+  c.start_index = static_cast<size_t>(std::get<2>(s));
+  c.end_index = static_cast<size_t>(std::get<3>(s));
+  c.token_count = static_cast<size_t>(std::get<4>(s));
+  c.byte_start = static_cast<size_t>(std::get<5>(s));
+  c.byte_end = static_cast<size_t>(std::get<6>(s));
+  return c;
+}
+
+// A chunker pickles by its settings: (chunk_size, chunk_overlap,
+// min_sentences_per_chunk).
+using ChunkerState = std::tuple<uint64_t, uint64_t, uint64_t>;
+
+ChunkerState chunker_state(const SentenceChunker& c) {
+  return {c.chunk_size(), c.chunk_overlap(), c.min_sentences_per_chunk()};
+}
+
+SentenceChunker chunker_from_state(ChunkerState s) {
+  return SentenceChunker(static_cast<size_t>(std::get<0>(s)), static_cast<size_t>(std::get<1>(s)),
+                         static_cast<size_t>(std::get<2>(s)));
 }
 
 }  // namespace
 
 void register_chunking(Registry& r) {
-  r.function<&chunk_semantic>(
+  r.function<&chunk_semantic, Gil::Released>(
       "chunk_semantic(text, chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
       "similarity_window=None, min_chunk_size=None, min_sentences_per_chunk=None, use_smoothing=None)");
-  r.function<&chunk_sentences>(
+  r.function<&chunk_sentences, Gil::Released>(
       "chunk_sentences(text, chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)");
-  r.function<&chunk_sdpm>(
+  r.function<&chunk_sdpm, Gil::Released>(
       "chunk_sdpm(text, chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
       "merge_threshold=None, similarity_window=None, min_chunk_size=None)");
 
@@ -144,32 +174,35 @@ void register_chunking(Registry& r) {
       .property<&chunk_tokens>("token_count")
       .property<&chunk_sentences_of>("sentences")
       .method<&chunk_to_dict>("to_dict($self)")
-      .repr<&chunk_repr>();
+      .repr<&chunk_repr>()
+      .pickle<&chunk_state, &chunk_from_state>();
 
   r.cls("SemanticChunker")
       .wraps<SemanticChunker>()
-      .constructor<&make_semantic>(
+      .constructor<&make_semantic, Gil::Released>(
           "SemanticChunker(chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
           "similarity_window=None, min_chunk_size=None, min_sentences_per_chunk=None, use_smoothing=None)")
-      .method<&any_chunk<SemanticChunker>>("chunk($self, text)")
-      .method<&any_chunk_batch<SemanticChunker>>("chunk_batch($self, texts)")
-      .call<&any_chunk<SemanticChunker>>("__call__($self, text)");
+      .method<&any_chunk<SemanticChunker>, Gil::Released>("chunk($self, text)")
+      .method<&any_chunk_batch<SemanticChunker>, Gil::Released>("chunk_batch($self, texts)")
+      .call<&any_chunk<SemanticChunker>, Gil::Released>("__call__($self, text)");
 
   r.cls("SentenceChunker")
       .wraps<SentenceChunker>()
-      .constructor<&make_chunker>("SentenceChunker(chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)")
-      .method<&chunker_chunk>("chunk($self, text)")
-      .method<&chunker_chunk_batch>("chunk_batch($self, texts)")
-      .call<&chunker_chunk>("__call__($self, text)");
+      .constructor<&make_chunker, Gil::Released>(
+          "SentenceChunker(chunk_size=None, chunk_overlap=None, min_sentences_per_chunk=None)")
+      .method<&chunker_chunk, Gil::Released>("chunk($self, text)")
+      .method<&chunker_chunk_batch, Gil::Released>("chunk_batch($self, texts)")
+      .call<&chunker_chunk, Gil::Released>("__call__($self, text)")
+      .pickle<&chunker_state, &chunker_from_state>();
 
   r.cls("SDPMChunker")
       .wraps<SDPMChunker>()
-      .constructor<&make_sdpm>(
+      .constructor<&make_sdpm, Gil::Released>(
           "SDPMChunker(chunk_size=None, threshold=None, threshold_mode=None, threshold_value=None, "
           "merge_threshold=None, similarity_window=None, min_chunk_size=None)")
-      .method<&any_chunk<SDPMChunker>>("chunk($self, text)")
-      .method<&any_chunk_batch<SDPMChunker>>("chunk_batch($self, texts)")
-      .call<&any_chunk<SDPMChunker>>("__call__($self, text)");
+      .method<&any_chunk<SDPMChunker>, Gil::Released>("chunk($self, text)")
+      .method<&any_chunk_batch<SDPMChunker>, Gil::Released>("chunk_batch($self, texts)")
+      .call<&any_chunk<SDPMChunker>, Gil::Released>("__call__($self, text)");
 }
 
 }  // namespace selvo::py

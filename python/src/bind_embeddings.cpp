@@ -88,7 +88,12 @@ TurkishEmbeddings make_embeddings() { return TurkishEmbeddings(); }
 // --- sparse and hybrid vectors (shared encoders) -----------------------------
 
 Ref sparse_embed(std::string_view text) {
-  MorphologicalSparseVector v = shared_sparse().encode_sparse(text);
+  // The encoding runs without the interpreter lock; the dict is built with it.
+  MorphologicalSparseVector v;
+  {
+    Unlocked unlocked;
+    v = shared_sparse().encode_sparse(text);
+  }
   Ref d = check(PyDict_New());
   set_item(d.get(), "indices", check(to_py(v.indices)));
   set_item(d.get(), "values", check(to_py(v.values)));
@@ -139,6 +144,9 @@ Ref embed_matrix_into(const TurkishEmbeddings& m, const std::vector<std::string>
   Ref out = check(PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(texts.size() * row_bytes)));
   char* data = PyByteArray_AsString(out.get());
   if (!data) throw PyErrorAlreadySet{};
+  // The new bytearray is seen by no other thread yet: it is filled without
+  // the interpreter lock.
+  Unlocked unlocked;
   for (size_t i = 0; i < texts.size(); ++i) {
     m.embed_into(texts[i], reinterpret_cast<float*>(data + i * row_bytes));
   }
@@ -148,6 +156,10 @@ Ref embed_matrix(const std::vector<std::string>& texts) { return embed_matrix_in
 Ref m_embed_matrix(const TurkishEmbeddings& m, const std::vector<std::string>& texts) {
   return embed_matrix_into(m, texts);
 }
+// A model has no settings: it pickles as itself (its table is shared with
+// the other models of the receiving process).
+std::tuple<> embeddings_state(const TurkishEmbeddings&) { return {}; }
+TurkishEmbeddings embeddings_from_state(std::tuple<>) { return TurkishEmbeddings(); }
 
 // --- on the shared model ----------------------------------------------------
 
@@ -172,15 +184,16 @@ uint64_t metric_pointer_2bit() { return reinterpret_cast<uintptr_t>(&selvo_usear
 }  // namespace
 
 void register_embeddings(Registry& r) {
-  r.function<&embed>("embed(text)");
-  r.function<&embed_packed_2bit>("embed_packed_2bit(text)");
-  r.function<&embed_packed_1bit>("embed_packed_1bit(text)");
-  r.function<&embed_batch_packed_2bit>("embed_batch_packed_2bit(texts)");
-  r.function<&embed_batch_packed_1bit>("embed_batch_packed_1bit(texts)");
-  r.function<&sparse_embed>("sparse_embed(text)");
-  r.function<&hybrid_embed>("hybrid_embed(text)");
-  r.function<&embed_hybrid>("embed_hybrid(text)");
-  r.function<&embed_batch_hybrid>("embed_batch_hybrid(texts)");
+  constexpr Gil U = Gil::Released;
+  r.function<&embed, U>("embed(text)");
+  r.function<&embed_packed_2bit, U>("embed_packed_2bit(text)");
+  r.function<&embed_packed_1bit, U>("embed_packed_1bit(text)");
+  r.function<&embed_batch_packed_2bit, U>("embed_batch_packed_2bit(texts)");
+  r.function<&embed_batch_packed_1bit, U>("embed_batch_packed_1bit(texts)");
+  r.function<&sparse_embed>("sparse_embed(text)");  // releases the lock inside
+  r.function<&hybrid_embed, U>("hybrid_embed(text)");
+  r.function<&embed_hybrid, U>("embed_hybrid(text)");
+  r.function<&embed_batch_hybrid, U>("embed_batch_hybrid(texts)");
   r.function<&metric_pointer_2bit>("get_usearch_metric_pointer_2bit()");
   r.function<&metric_pointer_1bit>("get_usearch_metric_pointer_1bit()");
   r.function<&metric_pointer_hybrid>("get_usearch_metric_pointer_hybrid(alpha=None)");
@@ -193,34 +206,35 @@ void register_embeddings(Registry& r) {
   r.constant("PACKED_2BIT_BYTES", check(PyLong_FromSize_t(PACKED_2BIT_BYTES)));
   r.constant("PACKED_1BIT_BYTES", check(PyLong_FromSize_t(PACKED_1BIT_BYTES)));
 
-  r.function<&tokenize_embedding_text>("tokenize_embedding_text(text)");
-  r.function<&embed_batch>("embed_batch(texts)");
-  r.function<&similarity>("similarity(text_a, text_b)");
+  r.function<&tokenize_embedding_text, U>("tokenize_embedding_text(text)");
+  r.function<&embed_batch, U>("embed_batch(texts)");
+  r.function<&similarity, U>("similarity(text_a, text_b)");
   r.function<&similarity_vectors>("similarity_vectors(vec_a, vec_b)");
-  r.function<&embed_matrix>("_embed_matrix(texts)");
+  r.function<&embed_matrix>("_embed_matrix(texts)");  // releases the lock inside
 
   r.cls("Embeddings")
       .wraps<TurkishEmbeddings>()
-      .constructor<&make_embeddings>("Embeddings()")
-      .method<&m_embed>("embed($self, text)")
-      .method<&m_packed_2bit>("embed_packed_2bit($self, text)")
-      .method<&m_packed_1bit>("embed_packed_1bit($self, text)")
-      .method<&m_batch_packed_2bit>("embed_batch_packed_2bit($self, texts)")
-      .method<&m_batch_packed_1bit>("embed_batch_packed_1bit($self, texts)")
-      .method<&m_sparse_embed>("sparse_embed($self, text)")
-      .method<&m_hybrid_embed>("hybrid_embed($self, text)")
-      .method<&m_embed_hybrid>("embed_hybrid($self, text)")
-      .method<&m_embed_batch_hybrid>("embed_batch_hybrid($self, texts)")
+      .constructor<&make_embeddings, U>("Embeddings()")
+      .method<&m_embed, U>("embed($self, text)")
+      .method<&m_packed_2bit, U>("embed_packed_2bit($self, text)")
+      .method<&m_packed_1bit, U>("embed_packed_1bit($self, text)")
+      .method<&m_batch_packed_2bit, U>("embed_batch_packed_2bit($self, texts)")
+      .method<&m_batch_packed_1bit, U>("embed_batch_packed_1bit($self, texts)")
+      .method<&m_sparse_embed>("sparse_embed($self, text)")  // releases the lock inside
+      .method<&m_hybrid_embed, U>("hybrid_embed($self, text)")
+      .method<&m_embed_hybrid, U>("embed_hybrid($self, text)")
+      .method<&m_embed_batch_hybrid, U>("embed_batch_hybrid($self, texts)")
       .method<&m_similarity_2bit>("similarity_packed_2bit($self, a, b)")
       .method<&m_distance_2bit>("distance_packed_2bit($self, a, b)")
       .method<&m_distance_1bit>("distance_packed_1bit($self, a, b)")
       .method<&m_distance_hybrid>("distance_hybrid($self, a, b, alpha=None)")
-      .method<&m_tokenize>("tokenize($self, text)")
-      .method<&m_embed_batch>("embed_batch($self, texts)")
-      .method<&m_similarity>("similarity($self, text_a, text_b)")
+      .method<&m_tokenize, U>("tokenize($self, text)")
+      .method<&m_embed_batch, U>("embed_batch($self, texts)")
+      .method<&m_similarity, U>("similarity($self, text_a, text_b)")
       .static_method<&similarity_vectors>("similarity_vectors(vec_a, vec_b)")
-      .method<&m_embed_matrix>("_embed_matrix($self, texts)")
-      .property<&m_dimension>("dimension");
+      .method<&m_embed_matrix>("_embed_matrix($self, texts)")  // releases the lock inside
+      .property<&m_dimension>("dimension")
+      .pickle<&embeddings_state, &embeddings_from_state>();
 }
 
 }  // namespace selvo::py
