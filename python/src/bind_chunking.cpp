@@ -120,6 +120,8 @@ std::vector<NewInstance<Chunk>> chunk_sdpm(std::string_view text, std::optional<
   return wrap(make_sdpm(chunk_size, threshold, threshold_mode, threshold_value, merge_threshold, similarity_window,
                         min_chunk_size)
                   .chunk(text));
+}
+
 // A chunk pickles by its fields: (text, sentences, start_index, end_index,
 // token_count, byte_start, byte_end).
 using ChunkState = std::tuple<std::string, std::vector<std::string>, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t>;
