@@ -211,6 +211,19 @@ PICKLED = {
         lambda: _core.SentenceChunker(chunk_size=12, chunk_overlap=4, min_sentences_per_chunk=2),
         lambda c: [x.to_dict() for x in c.chunk(" ".join(PROMPTS[:5]))],
     ),
+    "SemanticChunker": (
+        lambda: _core.SemanticChunker(chunk_size=40, threshold_mode="percentile", threshold_value=0.6,
+                                      similarity_window=2, min_chunk_size=3, use_smoothing=False),
+        lambda c: [x.to_dict() for x in c.chunk(" ".join(PROMPTS[:6]))],
+    ),
+    "SDPMChunker": (
+        lambda: _core.SDPMChunker(chunk_size=40, threshold=0.4, merge_threshold=0.7, min_chunk_size=2),
+        lambda c: [x.to_dict() for x in c.chunk(" ".join(PROMPTS[:6]))],
+    ),
+    "GrammarChecker": (
+        _core.GrammarChecker,
+        lambda g: (json.loads(g.check_json("Sen gelecekmisin?"))["findings"], g.correct("yada")),
+    ),
     "Chunk": (
         lambda: _core.chunk_sentences("Birinci cümle. İkinci cümle! Üçüncü çok uzun bir cümle?", chunk_size=8)[1],
         lambda c: (c.to_dict(), repr(c)),
@@ -253,6 +266,8 @@ def test_an_unchanged_morphology_pickles_small():
         (_core.Morphology, [("a", "a", "Noun", "None", ["Glowing"])], ValueError, "unknown root attribute"),
         (_core.Morphology, [("a", "a", "Nown", "None", [])], ValueError, "unknown primary part of speech"),
         (_core.Chunk, ("t", [], 0, 1, 1, 0), TypeError, "expected a sequence of 7 items"),
+        (_core.SemanticChunker, (40, 9, 0.5, 1, 2, 1, True), ValueError, "unknown threshold mode 9"),
+        (_core.SDPMChunker, (40, 7, 0.5, 0.5, 1, 2), ValueError, "unknown threshold mode 7"),
     ],
 )
 def test_bad_pickle_state(cls, state, exc, message):
@@ -271,6 +286,9 @@ PUBLIC = {
     "distance_packed_1bit distance_hybrid tokenize embed_batch similarity similarity_vectors dimension",
     "Chunk": "text start_index end_index token_count sentences to_dict",
     "SentenceChunker": "chunk chunk_batch",
+    "SemanticChunker": "chunk chunk_batch",
+    "SDPMChunker": "chunk chunk_batch",
+    "GrammarChecker": "check_json correct",
     "PiiVault": "restore to_json from_json to_dict get_mapping restore_with_mapping",
     "TurkishPiiEngine": "disable_type enable_type set_type_enabled is_type_enabled detect mask mask_with_vault "
     "restore restore_response",

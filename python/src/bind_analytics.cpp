@@ -28,10 +28,10 @@ std::vector<std::string> summarize(std::string_view text, std::optional<uint64_t
 }  // namespace
 
 void register_analytics(Registry& r) {
-  r.function<&analyze_readability_json>("analyze_readability_json(text)");
-  r.function<&extract_entities_json>("extract_entities_json(text)");
-  r.function<&extract_keywords_json>("extract_keywords_json(text, top_k=None)");
-  r.function<&summarize>("summarize(text, max_sentences=None)");
+  r.function<&analyze_readability_json, Gil::Released>("analyze_readability_json(text)");
+  r.function<&extract_entities_json, Gil::Released>("extract_entities_json(text)");
+  r.function<&extract_keywords_json, Gil::Released>("extract_keywords_json(text, top_k=None)");
+  r.function<&summarize, Gil::Released>("summarize(text, max_sentences=None)");
 }
 
 }  // namespace selvo::py

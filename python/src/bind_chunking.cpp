@@ -122,6 +122,53 @@ std::vector<NewInstance<Chunk>> chunk_sdpm(std::string_view text, std::optional<
                   .chunk(text));
 }
 
+// The semantic chunkers pickle by their settings; the threshold as its
+// mode's number and its value.
+Result<ThresholdConfig> threshold_from_state(uint64_t mode, float value) {
+  if (mode > static_cast<uint64_t>(ThresholdMode::Auto)) {
+    return Error::domain("unknown threshold mode " + std::to_string(mode) + " in a pickled chunker");
+  }
+  return ThresholdConfig{static_cast<ThresholdMode>(mode), value};
+}
+
+// (chunk_size, threshold mode, threshold value, similarity_window,
+// min_chunk_size, min_sentences_per_chunk, use_smoothing)
+using SemanticState = std::tuple<uint64_t, uint64_t, float, uint64_t, uint64_t, uint64_t, bool>;
+
+SemanticState semantic_state(const SemanticChunker& c) {
+  return {c.chunk_size(), static_cast<uint64_t>(c.threshold().mode), c.threshold().value, c.similarity_window(),
+          c.min_chunk_size(), c.min_sentences_per_chunk(), c.use_smoothing()};
+}
+
+Result<SemanticChunker> semantic_from_state(SemanticState s) {
+  Result<ThresholdConfig> threshold = threshold_from_state(std::get<1>(s), std::get<2>(s));
+  if (!threshold.ok()) return threshold.error();
+  SemanticChunker c(static_cast<size_t>(std::get<0>(s)), threshold.value());
+  c.with_similarity_window(static_cast<size_t>(std::get<3>(s)));
+  c.with_min_chunk_size(static_cast<size_t>(std::get<4>(s)));
+  c.with_min_sentences_per_chunk(static_cast<size_t>(std::get<5>(s)));
+  c.with_smoothing(std::get<6>(s));
+  return c;
+}
+
+// (chunk_size, threshold mode, threshold value, merge_threshold,
+// similarity_window, min_chunk_size)
+using SdpmState = std::tuple<uint64_t, uint64_t, float, float, uint64_t, uint64_t>;
+
+SdpmState sdpm_state(const SDPMChunker& c) {
+  return {c.chunk_size(), static_cast<uint64_t>(c.threshold().mode), c.threshold().value, c.merge_threshold(),
+          c.similarity_window(), c.min_chunk_size()};
+}
+
+Result<SDPMChunker> sdpm_from_state(SdpmState s) {
+  Result<ThresholdConfig> threshold = threshold_from_state(std::get<1>(s), std::get<2>(s));
+  if (!threshold.ok()) return threshold.error();
+  SDPMChunker c(static_cast<size_t>(std::get<0>(s)), threshold.value(), std::get<3>(s));
+  c.with_similarity_window(static_cast<size_t>(std::get<4>(s)));
+  c.with_min_chunk_size(static_cast<size_t>(std::get<5>(s)));
+  return c;
+}
+
 // A chunk pickles by its fields: (text, sentences, start_index, end_index,
 // token_count, byte_start, byte_end).
 using ChunkState = std::tuple<std::string, std::vector<std::string>, uint64_t, uint64_t, uint64_t, uint64_t, uint64_t>;
@@ -186,7 +233,8 @@ void register_chunking(Registry& r) {
           "similarity_window=None, min_chunk_size=None, min_sentences_per_chunk=None, use_smoothing=None)")
       .method<&any_chunk<SemanticChunker>, Gil::Released>("chunk($self, text)")
       .method<&any_chunk_batch<SemanticChunker>, Gil::Released>("chunk_batch($self, texts)")
-      .call<&any_chunk<SemanticChunker>, Gil::Released>("__call__($self, text)");
+      .call<&any_chunk<SemanticChunker>, Gil::Released>("__call__($self, text)")
+      .pickle<&semantic_state, &semantic_from_state>();
 
   r.cls("SentenceChunker")
       .wraps<SentenceChunker>()
@@ -204,7 +252,8 @@ void register_chunking(Registry& r) {
           "merge_threshold=None, similarity_window=None, min_chunk_size=None)")
       .method<&any_chunk<SDPMChunker>, Gil::Released>("chunk($self, text)")
       .method<&any_chunk_batch<SDPMChunker>, Gil::Released>("chunk_batch($self, texts)")
-      .call<&any_chunk<SDPMChunker>, Gil::Released>("__call__($self, text)");
+      .call<&any_chunk<SDPMChunker>, Gil::Released>("__call__($self, text)")
+      .pickle<&sdpm_state, &sdpm_from_state>();
 }
 
 }  // namespace selvo::py

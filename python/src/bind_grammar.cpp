@@ -23,17 +23,22 @@ Result<std::string> checker_check_json(const TurkishGrammarChecker& c, std::stri
 
 std::string checker_correct(const TurkishGrammarChecker& c, std::string_view text) { return c.correct(text); }
 
+// A checker has no settings: it pickles as itself.
+std::tuple<> checker_state(const TurkishGrammarChecker&) { return {}; }
+TurkishGrammarChecker checker_from_state(std::tuple<>) { return TurkishGrammarChecker(); }
+
 }  // namespace
 
 void register_grammar(Registry& r) {
-  r.function<&check_grammar_json>("check_grammar_json(text)");
-  r.function<&correct_grammar>("correct_grammar(text)");
+  r.function<&check_grammar_json, Gil::Released>("check_grammar_json(text)");
+  r.function<&correct_grammar, Gil::Released>("correct_grammar(text)");
 
   r.cls("GrammarChecker")
       .wraps<TurkishGrammarChecker>()
-      .constructor<&make_checker>("GrammarChecker()")
-      .method<&checker_check_json>("check_json($self, text)")
-      .method<&checker_correct>("correct($self, text)");
+      .constructor<&make_checker, Gil::Released>("GrammarChecker()")
+      .method<&checker_check_json, Gil::Released>("check_json($self, text)")
+      .method<&checker_correct, Gil::Released>("correct($self, text)")
+      .pickle<&checker_state, &checker_from_state>();
 }
 
 }  // namespace selvo::py
