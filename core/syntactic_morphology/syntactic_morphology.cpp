@@ -84,7 +84,9 @@ void apply_tag(std::string_view tag, std::vector<InflectionalGroup>& done, Infle
   }
 }
 
-SyntacticParse from_analysis(std::string_view word, const MorphParse& m) {
+}  // namespace
+
+SyntacticParse syntactic_parse_of(std::string_view word, const MorphParse& m) {
   InflectionalGroup current;
   current.pos = std::string(syntactic_tag(m.primary_pos));
   if (m.primary_pos == PrimaryPos::Noun) {
@@ -103,8 +105,6 @@ SyntacticParse from_analysis(std::string_view word, const MorphParse& m) {
   return SyntacticParse(std::string(word), m.lemma, std::move(root_pos), std::move(groups),
                         m.secondary_pos == SecondaryPos::ProperNoun);
 }
-
-}  // namespace
 
 std::string_view syntactic_tag(SyntacticPOS pos) noexcept {
   static constexpr std::string_view kTags[] = {"NN",   "VB",    "ADJ", "ADV",    "PRON", "NUM",
@@ -273,7 +273,7 @@ std::vector<SyntacticParse> TurkishSyntacticMorphology::analyze(std::string_view
     }
   }
 
-  for (const MorphParse& m : morphology_.analyze_or_guess(word)) out.push_back(from_analysis(word, m));
+  for (const MorphParse& m : morphology_.analyze_or_guess(word)) out.push_back(syntactic_parse_of(word, m));
 
   std::stable_sort(out.begin(), out.end(),
                    [](const SyntacticParse& a, const SyntacticParse& b) { return a.formatted < b.formatted; });

@@ -102,6 +102,11 @@ struct SyntacticParse {
   bool operator==(const SyntacticParse&) const = default;
 };
 
+// The parse of one analyser reading of `word`: a first group tagged by the
+// root's part of speech, a new group at each derivation (Inf, PastPart, Agt,
+// Dim, With, Without, PresPart, FutPart), features from the other tags.
+SyntacticParse syntactic_parse_of(std::string_view word, const MorphParse& analysis);
+
 class TurkishSyntacticMorphology {
  public:
   // Reads the shared syntactic lexicon and the shared root lexicon.
