@@ -8,8 +8,11 @@ Usage:
 
 train: reads the training treebanks, keeps every N-th sentence of each
 (--every 1 keeps all), and trains a tagger and a parser (no tokenizer: the
-baseline is given gold tokens, as selvo is). The options and the training
-time go to OUT.json.
+baseline is given gold tokens, as selvo is). The tagger predicts the
+universal part of speech only (no features, lemmas or language-specific
+tags: with Turkish feature bundles as tags one training pass took longer
+than this machine allows), and the parser reads forms and those tags. The
+options and the training time go to OUT.json.
 parse: tags and parses the sentences of IN.conllu on their gold tokens
 (the input's own tags, lemmas, heads and relations are thrown away by
 UDPipe's tagger and parser, which overwrite them) and writes the result.
@@ -54,7 +57,10 @@ def train(argv: list[str]) -> None:
             i += 1
     data = read_sentences(paths, every)
     tokenizer = "none"
-    tagger = f"models=1;iterations={tagger_iterations};use_lemma=0;provide_lemma=0;use_xpostag=0;provide_xpostag=0"
+    tagger = (
+        f"models=1;iterations={tagger_iterations};use_lemma=0;provide_lemma=0;use_xpostag=0;provide_xpostag=0;"
+        "use_feats=0;provide_feats=0"
+    )
     parser = f"iterations={parser_iterations}"
     from ufal.udpipe import InputFormat, Sentence, Sentences
 

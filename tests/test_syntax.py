@@ -2,13 +2,14 @@
 document engine, through the Python surface."""
 
 import json
+import os
 from pathlib import Path
 
 import pytest
 
 from selvo.cli import main
 
-UD = Path(__file__).resolve().parents[2] / "shared" / "data" / "ud-turkish"
+UD = Path(os.environ.get("SELVO_DATA", Path(__file__).resolve().parents[2] / "shared" / "data")) / "ud-turkish"
 
 
 def test_signatures_and_names(core):

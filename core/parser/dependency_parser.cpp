@@ -256,7 +256,11 @@ DependencyTree TurkishDependencyParser::parse_analyses(const std::vector<MorphPa
     } else if (p.pos == PrimaryPos::Adv) {
       set("advmod", root_id);
     } else if (p.pos == PrimaryPos::Conj) {
-      set("cc", i + 1 < n ? next_id : root_id);
+      // On the next word; punctuation between them is passed over, since
+      // punctuation heads nothing.
+      size_t j = i + 1;
+      while (j < n && a[j].pos == PrimaryPos::Punc) ++j;
+      set("cc", j < n ? static_cast<uint32_t>(j + 1) : root_id);
     } else if (p.pos == PrimaryPos::Det) {
       set("det", next_is_noun ? next_id : root_id);
     } else {

@@ -11,6 +11,8 @@
 //  - a sentence without a verbal token takes its last token that is neither
 //    punctuation nor a question particle as root (the last token only when
 //    every token is one of those), never a full stop;
+//  - a conjunction attaches to the next word, passing over punctuation
+//    (punctuation heads nothing);
 //  - a cycle (a conjunction pointing at a question particle that points
 //    back at it: "ve mi") is broken by attaching its first token to the root.
 #pragma once

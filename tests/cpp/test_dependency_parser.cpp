@@ -131,6 +131,18 @@ TEST(DependencyParser, RootOfASentenceWithoutVerb) {
   expect_well_formed(parser().parse({"mi"}));
 }
 
+TEST(DependencyParser, PunctuationHeadsNothing) {
+  using P = PrimaryPos;
+  // A conjunction before punctuation hangs on the word after it, or on the
+  // root when no word follows.
+  DependencyTree t = parser().parse_analyses({reading("Ali", P::Noun, {"Noun", "A3sg", "Nom"}), reading("ve", P::Conj, {"Conj"}),
+                                              reading(",", P::Punc, {"Punc"}), reading("Veli", P::Noun, {"Noun", "A3sg", "Nom"}),
+                                              reading("geldi", P::Verb, {"Verb", "Past"}), reading("ama", P::Conj, {"Conj"}),
+                                              reading(".", P::Punc, {"Punc"})});
+  EXPECT_EQ(arcs(t), (std::vector<std::pair<uint32_t, std::string>>{
+                         {5, "nsubj"}, {4, "cc"}, {5, "punct"}, {5, "obj"}, {0, "root"}, {5, "cc"}, {5, "punct"}}));
+}
+
 TEST(DependencyParser, CyclesAreBroken) {
   // "ve" points at the next token and the particle at the one before it.
   DependencyTree t = parser().parse({"Ali", "ve", "mi", "geldi"});
