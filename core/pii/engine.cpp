@@ -491,7 +491,7 @@ void snap_to_words(std::string_view text, PiiEntity& e) {
 
 }  // namespace
 
-std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
+std::vector<PiiEntity> TurkishPiiEngine::detect_once(std::string_view text) const {
   std::vector<PiiEntity> found;
   for (const DetectorStep& step : kDetectorSteps) {
     if (step.wanted(*this)) step.run(*this, text, found);
@@ -499,6 +499,52 @@ std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
   std::erase_if(found, [&](const PiiEntity& e) { return disabled_.contains(e.pii_type); });
   for (PiiEntity& e : found) snap_to_words(text, e);
   return resolve_conflicts(std::move(found), text);
+}
+
+std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
+  std::vector<PiiEntity> found = detect_once(text);
+  if (found.empty()) return found;
+  // A second look at the text as it reads once masked. A cue serves the
+  // value next to it, and when that value has become a placeholder the cue
+  // reaches the next one ("net 36.500 TL alıyorum, en az 48.000 TL
+  // istiyorum"). What that look finds is found here already, so a masked
+  // text holds nothing a later look at it would find.
+  struct Piece {
+    size_t probe_start, probe_end, text_start;
+  };
+  std::vector<Piece> verbatim;
+  verbatim.reserve(found.size() + 1);
+  std::string probe;
+  probe.reserve(text.size() + 16 * found.size());
+  size_t p = 0;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const PiiEntity& e = found[i];
+    verbatim.push_back({probe.size(), probe.size() + (e.start - p), p});
+    probe.append(text.substr(p, e.start - p));
+    probe += "{{";
+    probe += as_str(e.pii_type);
+    probe += "_" + std::to_string(i + 1) + "}}";
+    p = e.end;
+  }
+  verbatim.push_back({probe.size(), probe.size() + (text.size() - p), p});
+  probe.append(text.substr(p));
+  bool added = false;
+  for (PiiEntity& m : detect_once(probe)) {
+    // Only what lies wholly in the text between two placeholders.
+    auto it = std::upper_bound(verbatim.begin(), verbatim.end(), m.start,
+                               [](size_t pos, const Piece& piece) { return pos < piece.probe_start; });
+    if (it == verbatim.begin()) continue;
+    --it;
+    if (m.end > it->probe_end || m.start == m.end) continue;
+    m.start = m.start - it->probe_start + it->text_start;
+    m.end = m.end - it->probe_start + it->text_start;
+    found.push_back(std::move(m));
+    added = true;
+  }
+  if (added) {
+    std::sort(found.begin(), found.end(), [](const PiiEntity& a, const PiiEntity& b) { return a.start < b.start; });
+  }
+  return found;
 }
 
 }  // namespace selvo

@@ -268,6 +268,34 @@ def _detect(args: argparse.Namespace, out: _Printer) -> None:
     print(json.dumps(_pii_engine(args).detect(_read_text(args)), ensure_ascii=False))
 
 
+def _serve(args: argparse.Namespace, out: _Printer) -> None:
+    try:
+        from . import serve
+    except ImportError as exc:
+        raise ValueError(f"'selvo serve' needs the optional extra: pip install 'selvo[guard]' ({exc.name} is missing)")
+    upstream = args.upstream or os.environ.get("SELVO_UPSTREAM", "")
+    if not upstream:
+        raise ValueError("give --upstream URL (a base URL ending in /v1) or set SELVO_UPSTREAM")
+    if not upstream.startswith(("http://", "https://")):
+        raise ValueError(f"the upstream must be an http(s) URL, not {upstream!r}")
+    env = serve.ServeConfig.from_env(upstream)
+    config = serve.ServeConfig(
+        upstream=upstream,
+        max_body=args.max_body if args.max_body is not None else env.max_body,
+        max_conversations=args.max_conversations if args.max_conversations is not None else env.max_conversations,
+        max_age=args.max_age if args.max_age is not None else env.max_age,
+        store=args.store or env.store,
+        timeout=args.timeout if args.timeout is not None else env.timeout,
+        use_embeddings=args.embeddings or env.use_embeddings,
+        disabled_types=(args.disable or []) + env.disabled_types,
+        preserve_corporate_emails=env.preserve_corporate_emails and not args.report_corporate_emails,
+    )
+    for name in ("max_body", "max_conversations"):
+        if getattr(config, name) <= 0:
+            raise ValueError(f"--{name.replace('_', '-')} must be positive")
+    serve.run(host=args.host, port=args.port, workers=args.workers, config=config)
+
+
 def _parser() -> argparse.ArgumentParser:
     parser = argparse.ArgumentParser(prog="selvo", description="Turkish natural-language processing.")
     parser.add_argument("--json", action="store_true", help="print JSON instead of plain text")
@@ -368,6 +396,20 @@ def _parser() -> argparse.ArgumentParser:
 
     p = command("detect", _detect, "personal data found in a text (JSON, character offsets)")
     p.add_argument("text", nargs="*")
+    pii_options(p)
+
+    p = command(
+        "serve", _serve, "OpenAI-compatible proxy that masks personal data in requests and restores the answers"
+    )
+    p.add_argument("--upstream", metavar="URL", help="the provider's base URL, ending in /v1 (or SELVO_UPSTREAM)")
+    p.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
+    p.add_argument("--port", type=int, default=8787, help="port to listen on (default 8787)")
+    p.add_argument("--workers", type=int, default=1, help="worker processes (default 1)")
+    p.add_argument("--store", metavar="FILE", help="keep vaults in this SQLite file (mode 0600) across restarts")
+    p.add_argument("--max-body", type=int, default=None, help="largest request body in bytes (default 4 MiB)")
+    p.add_argument("--max-conversations", type=int, default=None, help="vaults kept in memory (default 10000)")
+    p.add_argument("--max-age", type=float, default=None, help="seconds a vault is kept after its last use (default 1 day)")
+    p.add_argument("--timeout", type=float, default=None, help="seconds to wait for the upstream (default 120)")
     pii_options(p)
     return parser
 
