@@ -14,8 +14,8 @@ tags: with Turkish feature bundles as tags one training pass took longer
 than this machine allows), and the parser reads forms and those tags. The
 options and the training time go to OUT.json.
 parse: tags and parses the sentences of IN.conllu on their gold tokens
-(the input's own tags, lemmas, heads and relations are thrown away by
-UDPipe's tagger and parser, which overwrite them) and writes the result.
+(every column but ID and FORM is blanked before UDPipe sees it) and writes
+the result.
 """
 
 from __future__ import annotations
@@ -25,13 +25,26 @@ import sys
 import time
 
 
+def strip_line(line: str, keep: tuple[int, ...]) -> str:
+    """A CoNLL-U word line with every column but those in `keep` set to _."""
+    if not line or line.startswith("#"):
+        return line
+    cols = line.split("\t")
+    return "\t".join(c if i in keep else "_" for i, c in enumerate(cols))
+
+
 def read_sentences(paths: list[str], every: int) -> str:
+    """Every `every`-th sentence of the files, with ID, FORM, UPOS, HEAD and
+    DEPREL kept: the lemmas and features are blanked so that the parser
+    learns from what the tagger gives it at parse time, not from gold
+    features it will never see."""
     blocks: list[str] = []
     for path in paths:
         with open(path, encoding="utf-8") as f:
             text = f.read()
         sentences = [b for b in text.split("\n\n") if b.strip()]
-        blocks.extend(s.strip("\n") for s in sentences[::every])
+        for s in sentences[::every]:
+            blocks.append("\n".join(strip_line(l, (0, 1, 3, 6, 7)) for l in s.strip("\n").split("\n")))
     return "\n\n".join(blocks) + "\n\n"
 
 
@@ -61,7 +74,7 @@ def train(argv: list[str]) -> None:
         f"models=1;iterations={tagger_iterations};use_lemma=0;provide_lemma=0;use_xpostag=0;provide_xpostag=0;"
         "use_feats=0;provide_feats=0"
     )
-    parser = f"iterations={parser_iterations}"
+    parser = f"iterations={parser_iterations};embedding_feats=0;embedding_lemma=0"
     from ufal.udpipe import InputFormat, Sentence, Sentences
 
     reader = InputFormat.newConlluInputFormat()
@@ -105,7 +118,8 @@ def parse(argv: list[str]) -> None:
         raise SystemExit(f"cannot load {model_path}")
     pipeline = Pipeline(model, "conllu", Pipeline.DEFAULT, Pipeline.DEFAULT, "conllu")
     with open(in_path, encoding="utf-8") as f:
-        text = f.read()
+        # Only the gold tokens go in: ID and FORM.
+        text = "\n".join(strip_line(l, (0, 1)) for l in f.read().split("\n"))
     error = ProcessingError()
     start = time.perf_counter()
     result = pipeline.process(text, error)
