@@ -9,20 +9,6 @@ namespace selvo::py {
 
 namespace {
 
-// --- analyze_document_json ------------------------------------------------
-
-// The engine only reads after construction and its results do not depend on
-// when it was built, so one serves every call.
-EngineSlot<SelvoEngine> g_document_engine;
-
-Result<std::string> analyze_document_json(std::string_view text) {
-  return g_document_engine.get().analyze_document(text).to_json();
-}
-
-// --- SyntacticMorphology ----------------------------------------------------
-
-TurkishSyntacticMorphology make_syntactic_morphology() { return TurkishSyntacticMorphology(); }
-
 Ref group_dict(const InflectionalGroup& g) {
   Ref d = check(PyDict_New());
   set_item(d.get(), "pos", check(str_from(g.pos)));
@@ -37,28 +23,46 @@ Ref group_dict(const InflectionalGroup& g) {
   return d;
 }
 
-Ref syntactic_parse_dict(const SyntacticParse& p) {
-  Ref d = check(PyDict_New());
-  set_item(d.get(), "surface", check(str_from(p.surface)));
-  set_item(d.get(), "root", check(str_from(p.root)));
-  set_item(d.get(), "root_pos", check(str_from(p.root_pos)));
-  set_item(d.get(), "is_proper", check(PyBool_FromLong(p.is_proper)));
-  set_item(d.get(), "formatted", check(str_from(p.formatted)));
-  Ref groups = check(PyList_New(static_cast<Py_ssize_t>(p.inflectional_groups.size())));
-  for (size_t i = 0; i < p.inflectional_groups.size(); ++i) {
-    PyList_SetItem(groups.get(), static_cast<Py_ssize_t>(i), group_dict(p.inflectional_groups[i]).release());
+}  // namespace
+
+// A parse as a dict, converted once the lock is back: "surface", "root",
+// "root_pos", "is_proper", "formatted", "inflectional_groups".
+template <>
+struct ResultConv<SyntacticParse> {
+  static PyObject* convert(const SyntacticParse& p) {
+    Ref d = check(PyDict_New());
+    set_item(d.get(), "surface", check(str_from(p.surface)));
+    set_item(d.get(), "root", check(str_from(p.root)));
+    set_item(d.get(), "root_pos", check(str_from(p.root_pos)));
+    set_item(d.get(), "is_proper", check(PyBool_FromLong(p.is_proper)));
+    set_item(d.get(), "formatted", check(str_from(p.formatted)));
+    Ref groups = check(PyList_New(static_cast<Py_ssize_t>(p.inflectional_groups.size())));
+    for (size_t i = 0; i < p.inflectional_groups.size(); ++i) {
+      PyList_SetItem(groups.get(), static_cast<Py_ssize_t>(i), group_dict(p.inflectional_groups[i]).release());
+    }
+    set_item(d.get(), "inflectional_groups", std::move(groups));
+    return d.release();
   }
-  set_item(d.get(), "inflectional_groups", std::move(groups));
-  return d;
+};
+
+namespace {
+
+// --- analyze_document_json ------------------------------------------------
+
+// The engine only reads after construction and its results do not depend on
+// when it was built, so one serves every call.
+EngineSlot<SelvoEngine> g_document_engine;
+
+Result<std::string> analyze_document_json(std::string_view text) {
+  return g_document_engine.get().analyze_document(text).to_json();
 }
 
-Ref syntactic_analyze(const TurkishSyntacticMorphology& m, std::string_view word) {
-  std::vector<SyntacticParse> parses = m.analyze(word);
-  Ref list = check(PyList_New(static_cast<Py_ssize_t>(parses.size())));
-  for (size_t i = 0; i < parses.size(); ++i) {
-    PyList_SetItem(list.get(), static_cast<Py_ssize_t>(i), syntactic_parse_dict(parses[i]).release());
-  }
-  return list;
+// --- SyntacticMorphology ----------------------------------------------------
+
+TurkishSyntacticMorphology make_syntactic_morphology() { return TurkishSyntacticMorphology(); }
+
+std::vector<SyntacticParse> syntactic_analyze(const TurkishSyntacticMorphology& m, std::string_view word) {
+  return m.analyze(word);
 }
 
 // --- DependencyParser -------------------------------------------------------
@@ -69,18 +73,30 @@ std::string parser_parse_conllu(const TurkishDependencyParser& p, std::vector<st
   return p.parse(tokens).to_conllu();
 }
 
+// Neither class has settings: each pickles as itself.
+template <class T>
+std::tuple<> no_state(const T&) {
+  return {};
+}
+template <class T>
+T from_no_state(std::tuple<>) {
+  return T();
+}
+
 }  // namespace
 
 void register_syntax(Registry& r) {
-  r.function<&analyze_document_json>("analyze_document_json(text)");
+  r.function<&analyze_document_json, Gil::Released>("analyze_document_json(text)");
   r.cls("SyntacticMorphology")
       .wraps<TurkishSyntacticMorphology>()
-      .constructor<&make_syntactic_morphology>("SyntacticMorphology()")
-      .method<&syntactic_analyze>("analyze($self, word)");
+      .constructor<&make_syntactic_morphology, Gil::Released>("SyntacticMorphology()")
+      .method<&syntactic_analyze, Gil::Released>("analyze($self, word)")
+      .pickle<&no_state<TurkishSyntacticMorphology>, &from_no_state<TurkishSyntacticMorphology>>();
   r.cls("DependencyParser")
       .wraps<TurkishDependencyParser>()
-      .constructor<&make_parser>("DependencyParser()")
-      .method<&parser_parse_conllu>("parse_conllu($self, tokens)");
+      .constructor<&make_parser, Gil::Released>("DependencyParser()")
+      .method<&parser_parse_conllu, Gil::Released>("parse_conllu($self, tokens)")
+      .pickle<&no_state<TurkishDependencyParser>, &from_no_state<TurkishDependencyParser>>();
 }
 
 }  // namespace selvo::py
