@@ -40,25 +40,38 @@ sys.path.insert(0, str(HERE))
 
 
 def read_conllu(path: Path) -> list[dict]:
-    """Sentences as {"words", "spaces", "lemmas", "pos"} (multiword ranges
-    left out: their words are the gold tokens)."""
+    """Sentences as {"words", "spaces", "lemmas", "pos"}: the syntactic
+    words, with the space after each as the text has it (the words of a
+    multiword token, "gelmiştir" = gelmiş + tir, are written together)."""
     out, cur = [], None
+    range_end, range_space = 0, True
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if not line:
                 if cur and cur["words"]:
                     out.append(cur)
-                cur = None
+                cur, range_end = None, 0
                 continue
             if line.startswith("#"):
                 continue
             cols = line.split("\t")
+            if "-" in cols[0]:
+                range_end = int(cols[0].split("-")[1])
+                range_space = "SpaceAfter=No" not in cols[9]
+                continue
             if not cols[0].isdigit():
                 continue
             cur = cur or {"words": [], "spaces": [], "lemmas": [], "pos": []}
+            i = int(cols[0])
+            if i < range_end:
+                space = False
+            elif i == range_end:
+                space = range_space
+            else:
+                space = "SpaceAfter=No" not in cols[9]
             cur["words"].append(cols[1])
-            cur["spaces"].append("SpaceAfter=No" not in cols[9])
+            cur["spaces"].append(space)
             cur["lemmas"].append(cols[2])
             cur["pos"].append(cols[3])
     if cur and cur["words"]:

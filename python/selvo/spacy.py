@@ -285,6 +285,9 @@ class SelvoComponent:
             lemma, upos, feats, head, rel = cols[2], cols[3], cols[5], cols[6], cols[7]
             if lemma in ("", "_"):
                 lemma = words[i]
+            elif upos in ("VERB", "AUX") and len(lemma) > 4 and lemma.endswith(("mak", "mek")):
+                # A verb's lemma is its stem, as in the UD treebanks ("gitmek" → git).
+                lemma = lemma[:-3]
             elif upos == "PROPN" and words[i][:len(lemma)].lower() == lemma and words[i][:1].isupper():
                 # A name keeps the case it is written in ("Ankara'ya" → Ankara).
                 lemma = words[i][:len(lemma)]
