@@ -25,6 +25,7 @@ from __future__ import annotations
 import argparse
 import json
 import os
+import resource
 import sys
 import tempfile
 import time
@@ -113,15 +114,15 @@ def spacy_speed(texts: list[str]) -> None:
             pass
 
     piped()  # tables built
-    best = {}
-    for name, fn in (("direct", direct), ("spaCy", piped)):
-        times = []
-        for _ in range(3):
-            t0 = time.perf_counter()
+    # CPU time of this process (the work is single-threaded), the two
+    # taking turns, best of 5: the machine's other load does not count.
+    best = {"direct": float("inf"), "spaCy": float("inf")}
+    for _ in range(5):
+        for name, fn in (("direct", direct), ("spaCy", piped)):
+            t0 = time.process_time()
             fn()
-            times.append(time.perf_counter() - t0)
-        best[name] = min(times)
-    print(f"spaCy pipeline speed, {len(texts)} texts, {words} tokens (best of 3):")
+            best[name] = min(best[name], time.process_time() - t0)
+    print(f"spaCy pipeline speed, {len(texts)} texts, {words} tokens (CPU time, best of 5):")
     print(f"  selvo called directly  {words / best['direct']:9.0f} words/s")
     print(f"  selvo in spaCy         {words / best['spaCy']:9.0f} words/s  "
           f"(the wrapper costs {best['spaCy'] / best['direct'] - 1:+.0%})")
@@ -234,15 +235,21 @@ def datasets_throughput(n: int) -> None:
     ds = datasets.Dataset.from_dict({"text": rows})
     with tempfile.TemporaryDirectory() as tmp:
         ds = ds.map(lambda b: b, batched=True, cache_file_name=os.path.join(tmp, "base.arrow"))
-        result = {}
+        hf.protect({"text": rows[:10]})  # tables built before the workers start from this process
+        result, cpu = {}, {}
         for procs in (1, 2):
+            r0 = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
             t0 = time.perf_counter()
             ds.map(hf.protect, batched=True, batch_size=100, num_proc=procs if procs > 1 else None,
                    load_from_cache_file=False, cache_file_name=os.path.join(tmp, f"p{procs}.arrow"))
             result[procs] = n / (time.perf_counter() - t0)
+            r1 = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu[procs] = sum(b.ru_utime + b.ru_stime - a.ru_utime - a.ru_stime for a, b in zip(r0, r1))
     print(f"datasets: ds.map(selvo.hf.protect, batched=True), {n} prompts (mask + 2-bit vector):")
     print(f"  one process {result[1]:.0f} rows/s, num_proc=2 {result[2]:.0f} rows/s "
           f"({result[2] / result[1]:.2f}x; load average {os.getloadavg()[0]:.1f} on {os.cpu_count()} cores)")
+    print(f"  CPU seconds: one process {cpu[1]:.1f}, num_proc=2 {cpu[2]:.1f} in all "
+          f"(on two free cores the two workers would give ~{2 * cpu[1] / cpu[2]:.2f}x)")
 
 
 def main() -> None:
