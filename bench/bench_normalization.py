@@ -16,8 +16,8 @@ earlier build of selvo.
    typos that are words of the corpora (core/data/normalization/
    word_frequency.txt) are dropped. Reported: the correct word first and
    among the first five suggestions, typos accepted as correct, correct
-   words accepted (all the words the typos were drawn from), median time of
-   one `suggest`. zemberek: TurkishSpellChecker.suggest_for_word, and a
+   words accepted (every word the typos were drawn from, as running words,
+   and once per distinct word), median time of one `suggest`. zemberek: TurkishSpellChecker.suggest_for_word, and a
    word is correct when its analyser finds a known analysis.
    --typos-from train draws the typos from the training splits instead
    (for tuning, so that the dev typos stay unseen).
@@ -257,6 +257,9 @@ def spelling_counts(pairs, suggestions, accepted_typos, correct_words, accepted_
         c[f"n_{kind}"] += 1
     c["correct"] = len(correct_words)
     c["correct_accepted"] = sum(bool(a) for a in accepted_correct)
+    distinct = {w: bool(a) for w, a in zip(correct_words, accepted_correct)}
+    c["distinct"] = len(distinct)
+    c["distinct_accepted"] = sum(distinct.values())
     out = dict(c)
     out["median_ms"] = statistics.median(times) * 1e3
     out["worst_ms"] = max(times) * 1e3
@@ -295,7 +298,8 @@ def measure_selvo(job: dict, errors: int = 0) -> dict:
             times.append(time.perf_counter() - start)
             found.append([x["word"] for x in s])
         accepted_typos = [checker.is_correct(w) for w in job["suggest"]]
-        accepted_correct = [checker.is_correct(w) for w in job["accept"]]
+        verdict = {w: checker.is_correct(w) for w in set(job["accept"])}
+        accepted_correct = [verdict[w] for w in job["accept"]]
         pairs = [tuple(p) for p in job["pairs"]]
         out["spelling"] = spelling_counts(pairs, found, accepted_typos, job["accept"], accepted_correct, times)
         if errors:
@@ -325,7 +329,8 @@ def measure_zemberek(python: str, job: dict) -> dict:
     runner = os.path.join(HERE, "zemberek_normalization_runner.py")
     sub = {k: job[k] for k in ("deasciify", "suggest", "normalize") if k in job}
     if "suggest" in job:
-        sub["accept"] = job["accept"] + job["suggest"]  # correct words, then the typos
+        distinct = sorted(set(job["accept"]))
+        sub["accept"] = distinct + job["suggest"]  # correct words, then the typos
     with tempfile.TemporaryDirectory() as tmp:
         jp, op = os.path.join(tmp, "job.json"), os.path.join(tmp, "out.json")
         with open(jp, "w", encoding="utf-8") as f:
@@ -341,9 +346,9 @@ def measure_zemberek(python: str, job: dict) -> dict:
         pairs = [tuple(p) for p in job["pairs"]]
         found = [[lower(w) for w in f] for f in raw["suggest"]["results"]]
         accepted = raw["accept"]["results"]
-        n = len(job["accept"])
-        out["spelling"] = spelling_counts(pairs, found, accepted[n:], job["accept"], accepted[:n],
-                                          raw["suggest"]["times"])
+        verdict = dict(zip(distinct, accepted))
+        out["spelling"] = spelling_counts(pairs, found, accepted[len(distinct):], job["accept"],
+                                          [verdict[w] for w in job["accept"]], raw["suggest"]["times"])
     if "normalize" in raw:
         out["informal"] = informal_counts(job["normalize_gold"], raw["normalize"]["results"]) | {
             "seconds": raw["normalize"]["seconds"]}
@@ -361,7 +366,7 @@ def build_job(sections: list[str], typos_from: str, informal_path: str, typo_cou
         pairs = typo_pairs(words, typo_count, seed=2026 if typos_from == "dev" else 7)
         job["pairs"] = pairs
         job["suggest"] = [t for t, _, _ in pairs]
-        job["accept"] = sorted(set(words)) if typos_from == "dev" else sorted({w for _, w, _ in pairs})
+        job["accept"] = words if typos_from == "dev" else [w for _, w, _ in pairs]
     if "informal" in sections:
         pairs = informal_pairs(informal_path)
         job["normalize"] = [a for a, _ in pairs]
@@ -392,13 +397,16 @@ def report(columns: dict[str, dict], job: dict) -> None:
                       f"{d['words'] / d['seconds']:>10,.0f}")
     if any("spelling" in c for c in columns.values()):
         s0 = next(c["spelling"] for c in columns.values() if "spelling" in c)
-        print(f"\nSpelling: {s0['typos']} typos (one edit each), {s0['correct']} distinct correct words")
-        print(f"  {'system':<10} {'top-1':>7} {'top-5':>7} {'typos ok':>9} {'words ok':>9} {'median':>9} {'worst':>9}")
+        print(f"\nSpelling: {s0['typos']} typos (one edit each); correct words: {s0['correct']} running, "
+              f"{s0['distinct']} distinct")
+        print(f"  {'system':<10} {'top-1':>7} {'top-5':>7} {'typos ok':>9} {'words ok':>9} {'distinct':>9} "
+              f"{'median':>9} {'worst':>9}")
         for name in names:
             s = columns[name].get("spelling")
             if s:
                 print(f"  {name:<10} {pct(s['top1'], s['typos'])} {pct(s['top5'], s['typos'])} "
                       f"{pct(s['typo_accepted'], s['typos']):>9} {pct(s['correct_accepted'], s['correct']):>9} "
+                      f"{pct(s.get('distinct_accepted', 0), s.get('distinct', 0)):>9} "
                       f"{s['median_ms']:7.2f}ms {s['worst_ms']:7.1f}ms")
         print("  top-1 by kind of typo:")
         for kind, _ in TYPO_KINDS:

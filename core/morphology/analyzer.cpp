@@ -69,6 +69,17 @@ std::vector<std::string> tags_of(const std::vector<std::string_view>& tags) {
   return std::vector<std::string>(tags.begin(), tags.end());
 }
 
+// Suffixes that derive a new word (a new part of speech, voice or verb from
+// a noun) rather than inflect one.
+bool is_derivation(std::string_view tag) {
+  static const std::unordered_set<std::string_view> kDerivations = {
+      "Dim", "Ness", "With", "Without", "Agt", "NounToVerb", "BecomeVerb", "CausVerb", "Inf", "ActN",
+      "Manner", "DevN", "DevGi", "DevGin", "DevGen", "PresPart", "PastPart", "FutPart", "Caus", "Pass",
+      "Ly", "Related", "RelClitic", "While", "SinceDoingSo", "WithoutHavingDoneSo", "AdvErek", "AdvInce", "AdvIp",
+  };
+  return kDerivations.contains(tag);
+}
+
 // How a root was found in the word: as written, or through one of the
 // regular stem changes undone (kitab -> kitap, burn -> burun, hakk -> hak),
 // or through another rewriting (a verb's narrowed vowel, the k before -ce).
@@ -80,6 +91,16 @@ enum class FormEnd : uint8_t {
   SoftK,       // a final k whose transition also has the ğ spelling (-cek, -lik)
   G,           // a final ğ (-eceğ, -liğ): a vowel must follow
   Possessive,  // a third-person possessive: a case ending takes the pronominal n
+};
+
+// What the path so far leaves for the next suffix: how the last written
+// form ended and which suffix was taken last (written or not).
+struct Previous {
+  FormEnd end = FormEnd::Other;
+  uint8_t suffix = 0;  // the SuffixType of the last suffix + 1; 0 at the root
+
+  bool after(SuffixType type) const { return suffix == static_cast<uint8_t>(type) + 1; }
+  uint64_t bits() const { return (static_cast<uint64_t>(end) << 7) | suffix; }  // 9 bits
 };
 
 bool is_voiceless(char32_t c) {
@@ -107,13 +128,40 @@ std::string with_char(std::string_view form, size_t at, size_t old_len, char32_t
   return out;
 }
 
+// The first vowel of a form, or 0.
+char32_t first_vowel_of(std::string_view form) {
+  for (size_t i = 0; i < form.size();) {
+    const char32_t c = utf8::next(form, i);
+    if (is_vowel(c)) return c;
+  }
+  return 0;
+}
+
+// The vowel that harmony puts in place of `v` (a two-way or four-way
+// vowel) after a vowel of the given backness and rounding; other vowels
+// stay.
+char32_t harmonious(char32_t v, bool back, bool round) {
+  if (v == U'a' || v == U'e') return back ? U'a' : U'e';
+  if (v == U'ı' || v == U'i' || v == U'u' || v == U'ü') return back ? (round ? U'u' : U'ı') : (round ? U'ü' : U'i');
+  return v;
+}
+
+// Whether two forms differ at most in their vowels.
+bool same_consonants(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = utf8::next(a, i), y = utf8::next(b, j);
+    if (is_vowel(x) != is_vowel(y) || (!is_vowel(x) && x != y)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
 // The root and the path so far, for the spelling checks of a strict search.
 struct SpellingContext {
   std::string_view word;  // the whole normalised word
   size_t root_end = 0;    // bytes of the word spelled by the root
   RootShape shape = RootShape::Plain;
   const DictionaryItem* item = nullptr;
-  size_t root_vowels = 0;   // vowels of the item's root
   bool apostrophe = false;  // the word was written with one (TBMM'ye)
 };
 
@@ -128,7 +176,7 @@ struct SpellingContext {
 // rejected only when the transition offers the spelling that should have
 // been used instead, so suffixes that do not alternate are never rejected.
 // The narrowed negatives (mi, yemi, ...) are only written before -yor.
-bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, FormEnd previous,
+bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Previous previous,
                  const SpellingContext& ctx) {
   if (form.empty()) return true;
   const std::string_view before = ctx.word.substr(0, at);
@@ -145,18 +193,25 @@ bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Fo
   // The root's own sound changes.
   if (at == ctx.root_end) {
     switch (ctx.shape) {
-      case RootShape::Softened:
+      case RootShape::Softened: {
+        // k softens to ğ after a vowel and to g after n (hendeği, rengi).
+        if (!starts_vowel || before.size() < 2) return false;
+        size_t k = before.size();
+        const char32_t soft = utf8::prev(before, k);
+        const char32_t ahead = utf8::prev(before, k);
+        if ((soft == U'g' && is_vowel(ahead)) || (soft == U'ğ' && !is_vowel(ahead))) return false;
+        break;
+      }
       case RootShape::VowelDropped:
       case RootShape::Doubled:
         if (!starts_vowel) return false;
         break;
       case RootShape::Plain:
-        // A root that must change before a vowel (kitap, burun) cannot take
-        // one unchanged. One-syllable roots are left alone: their flags
-        // often belong to a homograph (ad "name" is not add, hal "state" is
-        // not hall), and most of them keep their stop (at, ok, süt).
-        if (starts_vowel && (ctx.item->has(RootAttribute::VowelDrop) ||
-                             (ctx.item->has(RootAttribute::Voicing) && ctx.root_vowels >= 2))) {
+        // A root that must soften or lose a vowel before a vowel (kitap,
+        // burun, git) cannot take one unchanged. Doubling is not enforced:
+        // its mark often belongs to a homograph (ad "name" is not add, hal
+        // "state" is not hall).
+        if (starts_vowel && (ctx.item->has(RootAttribute::VowelDrop) || ctx.item->has(RootAttribute::Voicing))) {
           return false;
         }
         break;
@@ -167,12 +222,46 @@ bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Fo
   }
 
   // The previous form's ending.
-  if (previous == FormEnd::SoftK && starts_vowel) return false;
-  if (previous == FormEnd::G && !starts_vowel) return false;
-  if (previous == FormEnd::Possessive && offers(t, "n" + std::string(form))) return false;
-  if (previous != FormEnd::Possessive && first == U'n' && form.size() > 1 && !is_vowel(static_cast<unsigned char>(form[1])) &&
+  if (previous.end == FormEnd::SoftK && starts_vowel) return false;
+  if (previous.end == FormEnd::G && !starts_vowel) return false;
+  if (previous.end == FormEnd::Possessive && offers(t, "n" + std::string(form))) return false;
+  if (previous.end != FormEnd::Possessive && first == U'n' && form.size() > 1 && !is_vowel(static_cast<unsigned char>(form[1])) &&
       offers(t, form.substr(1))) {
     return false;  // kitabımnda for kitabımda
+  }
+
+  // A name or an abbreviation takes its inflections after an apostrophe
+  // (Ankara'da, not ankarada); derivations are written on (Ankaralı).
+  if (at == ctx.root_end && !ctx.apostrophe && is_proper_or_abbreviation(ctx.item->secondary_pos) &&
+      !is_derivation(tag(t.suffix))) {
+    return false;
+  }
+
+  // Derivations that only some stems take (bilim, sevgi, durgun, yorgan,
+  // korkut) are left to the lexicon's own entries for the derived words:
+  // written on any stem they make words no one writes (kalkım, gelit).
+  if (t.suffix == SuffixType::DevN || t.suffix == SuffixType::DevGi || t.suffix == SuffixType::DevGin ||
+      t.suffix == SuffixType::DevGen || (t.suffix == SuffixType::Caus && form.size() > 1 && form.back() == 't')) {
+    return false;
+  }
+
+  // The short persons (geldim, gelsen, geldik, geldiniz) only after the
+  // past and the conditional.
+  if ((t.from == MorphState::AfterTense || t.from == MorphState::AfterCopula) &&
+      (t.suffix == SuffixType::A1sg || t.suffix == SuffixType::A2sg || t.suffix == SuffixType::A1pl ||
+       t.suffix == SuffixType::A2pl) &&
+      (form == "m" || form == "k" || first == U'n') &&
+      !(previous.after(SuffixType::Past) || previous.after(SuffixType::Cond) || previous.after(SuffixType::CopPast) ||
+        previous.after(SuffixType::CopCond))) {
+    return false;
+  }
+
+  // The optative's first person plural only after the optative, and a
+  // verbal plural after a case only after the locative or değil.
+  if (t.suffix == SuffixType::A1pl && (form == "lım" || form == "lim") && !previous.after(SuffixType::Opt)) return false;
+  if (t.from == MorphState::AfterCase && t.suffix == SuffixType::VA3pl && !previous.after(SuffixType::Loc) &&
+      previous.suffix != 0) {
+    return false;
   }
 
   // Narrowed negatives only before -yor.
@@ -198,16 +287,11 @@ bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Fo
   }
   if (!harmony) {
     // A root without a vowel (a letter, an abbreviation) takes its endings
-    // after an apostrophe, by the name of its letters; written on, an
-    // alternating vowel has nothing to agree with.
+    // after an apostrophe, by the name of its letters; written on, a suffix
+    // whose vowels alternate has nothing to agree with.
     if (!ctx.apostrophe) {
-      for (size_t k = 0; k < form.size();) {
-        const char32_t c = utf8::next(form, k);
-        if (!is_vowel(c)) continue;
-        for (char32_t other : {U'a', U'e', U'ı', U'i', U'u', U'ü'}) {
-          if (other != c && offers(t, with_char(form, k - utf8::length(c), utf8::length(c), other))) return false;
-        }
-        break;
+      for (const std::string& other : t.surfaces) {
+        if (other != form && same_consonants(other, form)) return false;
       }
     }
   } else {
@@ -228,27 +312,21 @@ bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Fo
       std::optional<char32_t> before_final = last_vowel(root.substr(0, k));
       round = before_final && is_rounded_vowel(*before_final);
     }
-    // After a root marked InverseHarmony the front vowel is expected, but
-    // the regular one is accepted too: the mark often belongs to a
-    // homograph (sol the note, solü; sol "left", solda).
-    const bool inverse = harmony_at < ctx.root_end && ctx.item->has(RootAttribute::InverseHarmony);
-    for (size_t k = 0; k < form.size();) {
-      const size_t start = k;
-      const char32_t c = utf8::next(form, k);
-      if (!is_vowel(c)) continue;
-      char32_t expected = 0;
-      if (c == U'a' || c == U'e') {
-        expected = back ? U'a' : U'e';
-      } else if (c == U'ı' || c == U'i' || c == U'u' || c == U'ü') {
-        expected = back ? (round ? U'u' : U'ı') : (round ? U'ü' : U'i');
+    // The form is wrong when the transition has another spelling of it
+    // (the same consonants) whose first vowel is the one harmony wants;
+    // later vowels follow within the form (ımız, imiz; ebil, abil).
+    const char32_t vowel = first_vowel_of(form);
+    const char32_t wanted = harmonious(vowel, back, round);
+    if (vowel != wanted) {
+      bool offered = false;
+      for (const std::string& other : t.surfaces) {
+        offered = offered || (first_vowel_of(other) == wanted && same_consonants(other, form));
       }
-      if (expected != 0 && c != expected && offers(t, with_char(form, start, k - start, expected))) {
-        if (!inverse) return false;
-        const bool front = c == U'e' || c == U'i' || c == U'ü';
-        const bool rounded = c == U'u' || c == U'ü';
-        if (!front || (rounded != round && c != U'e')) return false;
-      }
-      break;
+      // After a root marked InverseHarmony the front vowel is expected, but
+      // the regular one is accepted too: the mark often belongs to a
+      // homograph (sol the note, solü; sol "left", solda).
+      const bool inverse = harmony_at < ctx.root_end && ctx.item->has(RootAttribute::InverseHarmony);
+      if (offered && !(inverse && vowel == harmonious(vowel, false, round))) return false;
     }
   }
 
@@ -343,15 +421,13 @@ class SuffixSearch {
     spelling_.root_end = root_end;
     spelling_.shape = shape;
     spelling_.item = &item_;
-    spelling_.root_vowels = 0;
-    for (size_t k = 0; k < item_.root.size();) spelling_.root_vowels += is_vowel(utf8::next(item_.root, k)) ? 1 : 0;
   }
 
   void run(MorphState state, PrimaryPos pos, char32_t last_letter, std::string_view rest) {
     tags_.assign(1, short_tag(item_.primary_pos));
     chain_ = 0;
     total_ = rest.size();
-    step(state, pos, last_letter, rest, 0, FormEnd::Other);
+    step(state, pos, last_letter, rest, 0, Previous{});
   }
 
  private:
@@ -373,15 +449,15 @@ class SuffixSearch {
   };
 
   void step(MorphState state, PrimaryPos pos, char32_t last_letter, std::string_view rest, size_t depth,
-            FormEnd previous) {
+            Previous previous) {
     if (depth > kMaxSuffixes) return;
     if (rest.empty()) {
-      if (strict_ && previous == FormEnd::G) return;  // geleceğ
+      if (strict_ && previous.end == FormEnd::G) return;  // geleceğ
       emit(pos);
       return;
     }
     const bool memo = depth >= kMemoDepth && total_ < kMemoMaxText;
-    // The point: what the previous form left (2 bits, only a strict
+    // The point: what the previous suffix left (9 bits, only a strict
     // search looks at it), position (24), depth (4), state (5), part of
     // speech (4), letter class (2). Within one word the text before a
     // position is fixed, so nothing else decides what a strict search
@@ -389,13 +465,14 @@ class SuffixSearch {
     uint64_t point = 0;
     unsigned __int128 seen = 0;
     if (memo) {
-      point = (static_cast<uint64_t>(previous) << 40) | (static_cast<uint64_t>(total_ - rest.size()) << 16) |
+      point = (previous.bits() << 40) | (static_cast<uint64_t>(total_ - rest.size()) << 16) |
               (static_cast<uint64_t>(depth) << 12) | (static_cast<uint64_t>(state) << 6) |
               (static_cast<uint64_t>(pos) << 2) | letter_class(last_letter);
       if (dead_.contains(point)) return;
       if (collapse_) {
-        // The chain of suffix types (7 bits each, at most 10) and the point.
-        seen = (chain_ << 42) | point;
+        // The chain of suffix types (7 bits each, at most 10) and the point
+        // (49 bits).
+        seen = (chain_ << 49) | point;
         auto it = visited_.find(seen);
         if (it != visited_.end()) {
           // The earlier visit is complete (every step consumes text, so it
@@ -417,18 +494,19 @@ class SuffixSearch {
         if (!form.empty() && static_cast<unsigned char>(form[0]) != first_byte) continue;
         if (!rest.starts_with(form)) continue;
         if (!surface_allowed(t.suffix, form, last_letter)) continue;
-        FormEnd end = previous;
+        Previous next = previous;
         if (strict_) {
           const size_t at = spelling_.word.size() - rest.size();
           if (!well_formed(t, form, at, previous, spelling_)) continue;
-          if (!form.empty()) end = form_end(t, form);
+          if (!form.empty()) next.end = form_end(t, form);
+          next.suffix = static_cast<uint8_t>(static_cast<uint8_t>(t.suffix) + 1);
         }
         tags_.push_back(tag(t.suffix));
         const unsigned __int128 saved = chain_;
         chain_ = (chain_ << 7) | static_cast<unsigned __int128>(static_cast<uint8_t>(t.suffix) + 1);
         // An unwritten morpheme leaves the last letter as it was.
         step(t.to, next_pos, form.empty() ? last_letter : last_char(form), rest.substr(form.size()), depth + 1,
-             end);
+             next);
         chain_ = saved;
         tags_.pop_back();
       }
@@ -527,16 +605,6 @@ float suffixed_score(const DictionaryItem& item, bool apostrophe) {
   return 0.95f;
 }
 
-// Suffixes that derive a new word (a new part of speech, voice or verb from
-// a noun) rather than inflect one.
-bool is_derivation(std::string_view tag) {
-  static const std::unordered_set<std::string_view> kDerivations = {
-      "Dim", "Ness", "With", "Without", "Agt", "NounToVerb", "BecomeVerb", "CausVerb", "Inf", "ActN",
-      "Manner", "DevN", "DevGi", "DevGin", "DevGen", "PresPart", "PastPart", "FutPart", "Caus", "Pass",
-      "Ly", "Related", "RelClitic", "While", "SinceDoingSo", "WithoutHavingDoneSo", "AdvErek", "AdvInce", "AdvIp",
-  };
-  return kDerivations.contains(tag);
-}
 
 // How plausible an analysis is, for ordering analyses of equal score;
 // higher is better. Weighs how often the root is a lemma in annotated text
@@ -794,6 +862,7 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
         }
         StartState start = start_state(item.primary_pos, item.root);
         if (!start.searches) continue;
+
         SuffixSearch walk(*graph_, item, surface, suffixed_score(item, apostrophe), true, out);
         if (strict) walk.spell_strictly(word, stem.size(), shape, apostrophe);
         walk.run(start.state, item.primary_pos, last_char(s), rest);

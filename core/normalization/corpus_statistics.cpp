@@ -23,6 +23,10 @@ void for_each_line(std::string_view text, F&& f) {
   }
 }
 
+size_t line_count(std::string_view text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
 bool parse_count(std::string_view s, uint32_t& out) {
   if (s.empty()) return false;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -65,6 +69,8 @@ std::string without_diacritics(std::string_view word) {
 
 WordFrequencies WordFrequencies::parse(std::string_view text) {
   WordFrequencies f;
+  f.counts_.reserve(line_count(text));
+  f.by_key_.reserve(line_count(text));
   struct Entry {
     std::string_view key;
     Word word;
@@ -76,7 +82,7 @@ WordFrequencies WordFrequencies::parse(std::string_view text) {
     uint32_t count = 0;
     if (tab == 0 || tab == std::string_view::npos || !parse_count(line.substr(tab + 1), count)) return;
     const std::string_view word = line.substr(0, tab);
-    if (!f.counts_.emplace(word, count).second) return;
+    if (!f.counts_.insert(word, count)) return;
     f.total_ += count;
     f.longest_ = std::max(f.longest_, word.size());
     std::string key = without_diacritics(word);
@@ -91,10 +97,13 @@ WordFrequencies WordFrequencies::parse(std::string_view text) {
   });
   f.grouped_.reserve(entries.size());
   for (const Entry& e : entries) {
-    Range& r = f.by_key_[e.key];
-    if (r.size == 0) r.first = static_cast<uint32_t>(f.grouped_.size());
-    ++r.size;
-    r.count += e.word.count;
+    Range* r = f.by_key_.find_mutable(e.key);
+    if (r == nullptr) {
+      f.by_key_.insert(e.key, Range{static_cast<uint32_t>(f.grouped_.size()), 0, 0});
+      r = f.by_key_.find_mutable(e.key);
+    }
+    ++r->size;
+    r->count += e.word.count;
     f.grouped_.push_back(e.word);
   }
   return f;
@@ -106,25 +115,26 @@ const WordFrequencies& WordFrequencies::shared() {
 }
 
 uint32_t WordFrequencies::count(std::string_view word) const noexcept {
-  auto it = counts_.find(word);
-  return it == counts_.end() ? 0 : it->second;
+  const uint32_t* c = counts_.find(word);
+  return c ? *c : 0;
 }
 
 std::span<const WordFrequencies::Word> WordFrequencies::spellings(std::string_view key) const noexcept {
-  auto it = by_key_.find(key);
-  if (it == by_key_.end()) return {};
-  return std::span<const Word>(grouped_.data() + it->second.first, it->second.size);
+  const Range* r = by_key_.find(key);
+  if (r == nullptr) return {};
+  return std::span<const Word>(grouped_.data() + r->first, r->size);
 }
 
 uint64_t WordFrequencies::key_count(std::string_view key) const noexcept {
-  auto it = by_key_.find(key);
-  return it == by_key_.end() ? 0 : it->second.count;
+  const Range* r = by_key_.find(key);
+  return r ? r->count : 0;
 }
 
 // ---------------------------------------------------------------------------
 
 WordContexts WordContexts::parse(std::string_view text) {
   WordContexts c;
+  c.counts_.reserve(line_count(text));
   for_each_line(text, [&](std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t last = line.rfind('\t');
@@ -136,7 +146,7 @@ WordContexts WordContexts::parse(std::string_view text) {
     const size_t first = key.find('\t');
     if (first == 0 || first == std::string_view::npos || key.size() < first + 3 || key[first + 2] != '\t') return;
     if (key[first + 1] != '<' && key[first + 1] != '>') return;
-    c.counts_.emplace(key, count);
+    c.counts_.insert(key, count);
   });
   return c;
 }
@@ -154,8 +164,8 @@ uint32_t WordContexts::count(std::string_view word, Side side, std::string_view 
   key += static_cast<char>(side);
   key += '\t';
   key.append(context);
-  auto it = counts_.find(std::string_view(key));
-  return it == counts_.end() ? 0 : it->second;
+  const uint32_t* c = counts_.find(std::string_view(key));
+  return c ? *c : 0;
 }
 
 uint32_t WordContexts::kinds(std::string_view word, Side side) const { return count(word, side, "*"); }
@@ -198,6 +208,8 @@ uint64_t pack(const uint64_t* codes, size_t n) {
 
 CharacterModel CharacterModel::parse(std::string_view text) {
   CharacterModel m;
+  m.grams_.reserve(line_count(text));
+  m.histories_.reserve(line_count(text) / 2);
   for_each_line(text, [&](std::string_view line) {
     const size_t tab = line.rfind('\t');
     uint32_t count = 0;
@@ -210,10 +222,15 @@ CharacterModel CharacterModel::parse(std::string_view text) {
       codes[n++] = code_of(utf8::next(gram, i));
     }
     if (n == 0) return;
-    if (!m.grams_.emplace(pack(codes, n), count).second) return;
-    History& h = m.histories_[pack(codes, n - 1)];
-    h.total += count;
-    ++h.kinds;
+    if (!m.grams_.insert(pack(codes, n), count)) return;
+    const uint64_t history = pack(codes, n - 1);
+    History* h = m.histories_.find_mutable(history);
+    if (h == nullptr) {
+      m.histories_.insert(history, History{});
+      h = m.histories_.find_mutable(history);
+    }
+    h->total += count;
+    ++h->kinds;
   });
   return m;
 }
@@ -228,15 +245,49 @@ double CharacterModel::probability(const uint64_t* codes, size_t end) const {
   double p = 1.0 / static_cast<double>(kCodeCount);
   for (size_t k = 0; k < kOrder && k < end; ++k) {
     const uint64_t* history = codes + end - 1 - k;
-    auto h = histories_.find(pack(history, k));
-    if (h == histories_.end() || h->second.total == 0) break;
-    auto g = grams_.find(pack(history, k + 1));
-    const double seen = g == grams_.end() ? 0.0 : static_cast<double>(g->second);
-    const double total = h->second.total;
-    const double lambda = total / (total + h->second.kinds);
+    const History* h = histories_.find(pack(history, k));
+    if (h == nullptr || h->total == 0) break;
+    const uint32_t* g = grams_.find(pack(history, k + 1));
+    const double seen = g ? static_cast<double>(*g) : 0.0;
+    const double total = h->total;
+    const double lambda = total / (total + h->kinds);
     p = lambda * seen / total + (1.0 - lambda) * p;
   }
   return p;
+}
+
+bool CharacterModel::seen_around(std::string_view word, size_t from, size_t to, size_t n) const {
+  if (n == 0 || n > kOrder) return false;
+  // Codes of the padded word and the padded index of each byte offset.
+  constexpr size_t kMaxCodes = 64;
+  uint64_t codes[kMaxCodes];
+  size_t n_codes = 0;
+  for (; n_codes < kOrder - 1; ++n_codes) codes[n_codes] = kStartCode;
+  size_t first = SIZE_MAX, last = 0;  // padded indices of the characters in [from, to)
+  for (size_t i = 0; i < word.size();) {
+    if (n_codes + 1 >= kMaxCodes) return false;  // no word is that long
+    const size_t at = i;
+    codes[n_codes++] = code_of(utf8::next(word, i));
+    if (at >= from && at < to) {
+      first = std::min(first, n_codes - 1);
+      last = n_codes - 1;
+    }
+  }
+  codes[n_codes++] = kEndCode;
+  if (first == SIZE_MAX) {
+    // Nothing inserted there (a letter taken out): the junction is between
+    // the characters before and at `from`.
+    size_t index = kOrder - 1;
+    for (size_t i = 0; i < from && i < word.size(); ++index) utf8::next(word, i);
+    first = index > 0 ? index - 1 : 0;
+    last = index;
+  }
+  // n-grams [s, s + n) of the padded word that overlap [first, last].
+  const size_t lowest = first + 1 >= n ? first + 1 - n : 0;
+  for (size_t s = std::max(lowest, kOrder - n); s <= last && s + n <= n_codes; ++s) {
+    if (grams_.find(pack(codes + s, n)) == nullptr) return false;
+  }
+  return true;
 }
 
 double CharacterModel::log_probability(std::string_view word) const {

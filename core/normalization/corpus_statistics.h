@@ -22,8 +22,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "normalization/flat_table.h"
 
 namespace selvo {
 
@@ -50,25 +51,23 @@ class WordFrequencies {
   std::span<const Word> spellings(std::string_view key) const noexcept;
   // How often any word spelled `key` without diacritics was written.
   uint64_t key_count(std::string_view key) const noexcept;
+  // Every word, grouped by spelling without diacritics.
+  std::span<const Word> words() const noexcept { return grouped_; }
   uint64_t total() const noexcept { return total_; }
   size_t size() const noexcept { return counts_.size(); }
   // The longest word, in bytes.
   size_t longest() const noexcept { return longest_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
   struct Range {
     uint32_t first = 0, size = 0;
     uint64_t count = 0;
   };
-  std::unordered_map<std::string_view, uint32_t, Hash, std::equal_to<>> counts_;
+  FlatTable<std::string_view, uint32_t> counts_;
   // Diacritic-free spellings that differ from their word; a deque keeps
   // its elements in place (also when moved), so views into them stay valid.
   std::deque<std::string> keys_;
-  std::unordered_map<std::string_view, Range, Hash, std::equal_to<>> by_key_;
+  FlatTable<std::string_view, Range> by_key_;
   std::vector<Word> grouped_;  // spellings of one key next to each other
   uint64_t total_ = 0;
   size_t longest_ = 0;
@@ -93,11 +92,7 @@ class WordContexts {
   size_t size() const noexcept { return counts_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string_view, uint32_t, Hash, std::equal_to<>> counts_;  // "word\tside\tcontext"
+  FlatTable<std::string_view, uint32_t> counts_;  // "word\tside\tcontext"
 };
 
 class CharacterModel {
@@ -111,6 +106,11 @@ class CharacterModel {
   // The natural log of the probability of `word` (lowercase) as a whole
   // word, by Witten-Bell interpolation of the n-gram counts.
   double log_probability(std::string_view word) const;
+  // Whether every n-gram of `n` characters (at most kOrder) of the padded
+  // word that overlaps its bytes [from, to) was seen, in at least two
+  // distinct words from three characters on: text that looks like part of
+  // some word there.
+  bool seen_around(std::string_view word, size_t from, size_t to, size_t n) const;
   size_t size() const noexcept { return grams_.size(); }
 
  private:
@@ -120,8 +120,8 @@ class CharacterModel {
   };
   double probability(const uint64_t* codes, size_t end) const;
 
-  std::unordered_map<uint64_t, uint32_t> grams_;
-  std::unordered_map<uint64_t, History> histories_;
+  FlatTable<uint64_t, uint32_t> grams_;
+  FlatTable<uint64_t, History> histories_;
 };
 
 }  // namespace selvo
