@@ -22,7 +22,9 @@ earlier build of selvo.
    --typos-from train draws the typos from the training splits instead
    (for tuning, so that the dev typos stay unseen).
 3. Informal text: bench/data/informal-sentences.tsv (informal<TAB>standard,
-   written by another hand than the normalizer's); sentences rewritten
+   written by another hand than the normalizer's; --informal
+   bench/data/informal-own.tsv runs the smaller set written while working
+   on the normalizer); sentences rewritten
    exactly right, and word accuracy (the share of the standard's words
    found, in order, in the output), both case-sensitive and ignoring case.
    Words and punctuation are compared as tokens, so spacing before

@@ -54,6 +54,9 @@ same inputs reproduces the files byte for byte), in
 
 Usage: tools/build_normalization_data.py [--data DIR] [--out-dir DIR]
                                          [--holdout-every N --holdout-file F]
+                                         [--check]
+--check builds into a temporary directory and fails when a file differs
+from the one in --out-dir.
 With --holdout-every N, every N-th training sentence of the treebanks is
 also left out and written to F (one a line), so that settings can be tried
 on text the statistics have not seen before the final build.
@@ -67,6 +70,7 @@ import html
 import os
 import re
 import sys
+import tempfile
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
@@ -77,9 +81,10 @@ CONTEXT_MIN_COUNT = 2
 CHAR_ORDER = 6
 CHAR_MIN_COUNT = 2
 # Contractions: the standard form must be a word of the text seen at least
-# this often, the informal form at most this often.
+# this often, and this many times as often as the informal form (which
+# novels and quoted speech write too: burda, nerde).
 CONTRACTION_STANDARD_MIN = 20
-CONTRACTION_INFORMAL_MAX = 1
+CONTRACTION_RATIO = 5
 
 SENTENCE_END = set(".!?:;")
 ENAMEX = re.compile(r'<b_enamex TYPE="[A-Z]+">|<e_enamex>')
@@ -221,20 +226,21 @@ def is_subsequence(short: str, long: str) -> bool:
 
 def chat_contractions(path: Path, words) -> list[str]:
     """Pairs of the misspellings list in which the informal form is written
-    as chat writes words: letters (mostly vowels) left out of a common word
-    ("mrhb" for "merhaba", "tlf" for "telefon", "yapamyrm" for
-    "yapamıyorum"), possibly also without its diacritics ("tsk" for
-    "teşekkürler").
+    as chat writes words: vowels left out ("yaptm" for "yaptım", "burda"
+    for "burada", "slm" for "selam"), or a common word cut to its consonant
+    skeleton ("mrhb" for "merhaba", "tlf" for "telefon"), possibly also
+    without its diacritics ("tsk" for "teşekkürler").
 
     Kept: the informal form, with or without diacritics, is a subsequence of
-    the standard one, at least two letters shorter, not a prefix of it (a
-    cut-off word, "bilg" for "bilgisayar", is a truncation, not chat), made
-    of letters only, at least two of them, with at most one vowel (a
-    consonant skeleton: forms that keep more vowels are mostly typing
-    errors, "ardaş" for "arkadaş", or clipped verb forms that the normalizer
-    rebuilds by rule), and at least half of the letters left out are vowels; the standard form is a word the text uses at least
-    CONTRACTION_STANDARD_MIN times and the informal one a word it uses at
-    most CONTRACTION_INFORMAL_MAX times. When one informal form has several
+    the standard one, shorter, made of letters only (at least two), with the
+    same first letter (a lost first letter is a typing error, "lgili" for
+    "ilgili") and not a prefix of it (a cut-off word, "bilg" for
+    "bilgisayar", is a truncation, not chat); and either every letter left
+    out is a vowel, or the informal form has at most one vowel, is at least
+    two letters shorter and at least half of the letters left out are
+    vowels. The standard form is a word the text uses at least
+    CONTRACTION_STANDARD_MIN times and at least CONTRACTION_RATIO times as
+    often as the informal one. When one informal form has several
     standard forms, the most frequent wins (then the first in byte order).
     """
     best: dict[str, tuple[int, bytes]] = {}
@@ -246,11 +252,10 @@ def chat_contractions(path: Path, words) -> list[str]:
             informal, standard = turkish_lower(parts[0]), turkish_lower(parts[1])
             if not (informal.isalpha() and standard.isalpha()) or len(informal) < 2:
                 continue
-            if sum(ch in VOWELS for ch in informal) > 1:
+            if len(informal) >= len(standard) or asciified(informal[0]) != asciified(standard[0]):
                 continue
-            if len(informal) > len(standard) - 2:
-                continue
-            if words.get(standard, 0) < CONTRACTION_STANDARD_MIN or words.get(informal, 0) > CONTRACTION_INFORMAL_MAX:
+            if (words.get(standard, 0) < CONTRACTION_STANDARD_MIN
+                    or words.get(informal, 0) * CONTRACTION_RATIO > words[standard]):
                 continue
             if asciified(standard).startswith(asciified(informal)):
                 continue
@@ -263,7 +268,10 @@ def chat_contractions(path: Path, words) -> list[str]:
             else:
                 continue
             left_out = [ch for ch, k in dropped.items() for _ in range(max(k, 0))]
-            if 2 * sum(ch in VOWELS for ch in left_out) < len(left_out):
+            vowels_left_out = sum(ch in VOWELS for ch in left_out)
+            skeleton = (sum(ch in VOWELS for ch in informal) <= 1 and len(informal) <= len(standard) - 2
+                        and 2 * vowels_left_out >= len(left_out))
+            if vowels_left_out < len(left_out) and not skeleton:
                 continue
             rank = (-words[standard], standard.encode("utf-8"))
             if informal not in best or rank < best[informal]:
@@ -284,17 +292,26 @@ def main() -> None:
     ap.add_argument("--out-dir", type=Path, default=DEFAULT_OUT_DIR)
     ap.add_argument("--holdout-every", type=int, default=0)
     ap.add_argument("--holdout-file", type=Path)
+    ap.add_argument("--check", action="store_true",
+                    help="build into a temporary directory and compare with --out-dir byte for byte")
     args = ap.parse_args()
     if args.holdout_every and not args.holdout_file:
         ap.error("--holdout-every needs --holdout-file")
 
     words, left, right = count(args.data, args.holdout_every, args.holdout_file)
-    args.out_dir.mkdir(parents=True, exist_ok=True)
-    write(args.out_dir / "word_frequency.txt", [f"{w}\t{c}\n" for w, c in words.items()])
-    write(args.out_dir / "word_context.txt", context_lines(words, left, right))
-    write(args.out_dir / "char_ngrams.txt", char_lines(words))
-    write(args.out_dir / "chat_contractions.txt",
-          chat_contractions(args.data / "starlang" / "turkish_misspellings.txt", words))
+    with tempfile.TemporaryDirectory() as tmp:
+        out_dir = Path(tmp) if args.check else args.out_dir
+        out_dir.mkdir(parents=True, exist_ok=True)
+        names = ["word_frequency.txt", "word_context.txt", "char_ngrams.txt", "chat_contractions.txt"]
+        write(out_dir / names[0], [f"{w}\t{c}\n" for w, c in words.items()])
+        write(out_dir / names[1], context_lines(words, left, right))
+        write(out_dir / names[2], char_lines(words))
+        write(out_dir / names[3], chat_contractions(args.data / "starlang" / "turkish_misspellings.txt", words))
+        if args.check:
+            stale = [n for n in names if (out_dir / n).read_bytes() != (args.out_dir / n).read_bytes()]
+            for n in stale:
+                print(f"{args.out_dir / n} differs from what the sources give", file=sys.stderr)
+            sys.exit(1 if stale else 0)
 
 
 if __name__ == "__main__":
