@@ -63,6 +63,43 @@ def test_one_vault_for_a_whole_conversation():
         assert saved.restore(m) == p["text"]
 
 
+@pytest.mark.parametrize("first, later, masked_later", [
+    # A password named once, pasted alone in a later turn.
+    ("Yeni şifrem Papatya_2024 oldu.", "Papatya_2024 mü, Papatya_20245 mi?", "{{SIFRE_1}} mü, Papatya_20245 mi?"),
+    # A name the later text repeats where nothing marks it as a name.
+    ("ad soyad ozan tas, musteri no 58203417", '{"to": "ozan tas"}', '{"to": "{{AD_1}}"}'),
+    # A card's security code, in the arguments of a tool.
+    ("kart 4132266283973980 cvv 318", '{"kod": "318", "tutar": "1318"}', '{"kod": "{{KART_2}}", "tutar": "1318"}'),
+    # Ages are small numbers found everywhere: left to detection.
+    ("Babam 67 yaşında.", "Sipariş 67 adet.", "Sipariş 67 adet."),
+])
+def test_values_the_vault_knows_are_masked_where_they_stand(first, later, masked_later):
+    engine = _core.TurkishPiiEngine()
+    vault = _core.PiiVault()
+    engine.mask_with_vault(first, vault)
+    assert engine.mask_with_vault(later, vault)["masked_text"] == masked_later
+    assert vault.restore(masked_later) == later
+
+
+def test_known_values_follow_the_engine_settings():
+    vault = _core.PiiVault()
+    _core.TurkishPiiEngine().mask_with_vault("Yeni şifrem Papatya_2024 oldu.", vault)
+    quiet = _core.TurkishPiiEngine(disabled_types=["SIFRE"])
+    assert quiet.mask_with_vault("Papatya_2024", vault)["masked_text"] == "Papatya_2024"
+
+
+def test_masked_text_holds_nothing_detection_finds():
+    # The cue "net ... alıyorum" serves the first amount; once that is a
+    # placeholder it reaches the second, so both are masked at once.
+    engine = _core.TurkishPiiEngine()
+    text = "su an net 36.500 TL aliyorum, enflasyon yuzunden en az 48.000 TL istiyorum."
+    masked = engine.mask(text)["masked_text"]
+    assert "36.500" not in masked and "48.000" not in masked
+    for p in PROMPTS:
+        masked = engine.mask(p["text"])["masked_text"]
+        assert engine.detect(masked) == [], masked
+
+
 def test_vault_json_shape():
     engine = _core.TurkishPiiEngine()
     vault = _core.PiiVault()

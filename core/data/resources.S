@@ -44,6 +44,12 @@ SELVO_RESOURCE normalization_word_frequency, normalization/word_frequency.txt
 SELVO_RESOURCE normalization_word_context, normalization/word_context.txt
 SELVO_RESOURCE normalization_char_ngrams, normalization/char_ngrams.txt
 SELVO_RESOURCE normalization_chat_contractions, normalization/chat_contractions.txt
+SELVO_RESOURCE readability_familiar_words, readability/familiar_words.txt
+SELVO_RESOURCE ner_places, ner/places.txt
+SELVO_RESOURCE ner_organisations, ner/organisations.txt
+SELVO_RESOURCE ner_place_heads, ner/place_heads.txt
+SELVO_RESOURCE ner_organisation_heads, ner/organisation_heads.txt
+SELVO_RESOURCE ner_titles, ner/titles.txt
 
 // No executable stack.
 .section .note.GNU-stack, "", @progbits

@@ -489,16 +489,87 @@ void snap_to_words(std::string_view text, PiiEntity& e) {
   if (e.text != slice) e.text = std::string(slice);
 }
 
+// The spans of placeholders ("{{SAGLIK_1}}") already in the text: a text
+// masked once, or a conversation quoting its own placeholders.
+std::vector<std::pair<size_t, size_t>> placeholder_spans(std::string_view text) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t at = text.find("{{"); at != std::string_view::npos; at = text.find("{{", at + 2)) {
+    size_t k = at + 2;
+    while (k < text.size() && ((text[k] >= 'A' && text[k] <= 'Z') || text[k] == '_')) ++k;
+    const size_t digits = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    if (digits > at + 2 && k > digits && text[digits - 1] == '_' && text.substr(k, 2) == "}}") {
+      spans.emplace_back(at, k + 2);
+    }
+  }
+  return spans;
+}
+
 }  // namespace
 
-std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
+std::vector<PiiEntity> TurkishPiiEngine::detect_once(std::string_view text) const {
   std::vector<PiiEntity> found;
   for (const DetectorStep& step : kDetectorSteps) {
     if (step.wanted(*this)) step.run(*this, text, found);
   }
   std::erase_if(found, [&](const PiiEntity& e) { return disabled_.contains(e.pii_type); });
+  // The label inside a placeholder is no personal data of its own ("{{SAGLIK_1}}
+  // 75 mg" is no medicine called SAGLIK).
+  if (text.find("{{") != std::string_view::npos) {
+    const auto spans = placeholder_spans(text);
+    std::erase_if(found, [&](const PiiEntity& e) {
+      return std::any_of(spans.begin(), spans.end(),
+                         [&](const auto& s) { return e.start >= s.first && e.end <= s.second; });
+    });
+  }
   for (PiiEntity& e : found) snap_to_words(text, e);
   return resolve_conflicts(std::move(found), text);
+}
+
+std::vector<PiiEntity> TurkishPiiEngine::detect(std::string_view text) const {
+  std::vector<PiiEntity> found = detect_once(text);
+  if (found.empty()) return found;
+  // A second look at the text as it reads once masked. A cue serves the
+  // value next to it, and when that value has become a placeholder the cue
+  // reaches the next one ("net 36.500 TL alıyorum, en az 48.000 TL
+  // istiyorum"). What that look finds is found here already, so a masked
+  // text holds nothing a later look at it would find.
+  struct Piece {
+    size_t probe_start, probe_end, text_start;
+  };
+  std::vector<Piece> verbatim;
+  verbatim.reserve(found.size() + 1);
+  std::string probe;
+  probe.reserve(text.size() + 16 * found.size());
+  size_t p = 0;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const PiiEntity& e = found[i];
+    verbatim.push_back({probe.size(), probe.size() + (e.start - p), p});
+    probe.append(text.substr(p, e.start - p));
+    probe += "{{";
+    probe += as_str(e.pii_type);
+    probe += "_" + std::to_string(i + 1) + "}}";
+    p = e.end;
+  }
+  verbatim.push_back({probe.size(), probe.size() + (text.size() - p), p});
+  probe.append(text.substr(p));
+  bool added = false;
+  for (PiiEntity& m : detect_once(probe)) {
+    // Only what lies wholly in the text between two placeholders.
+    auto it = std::upper_bound(verbatim.begin(), verbatim.end(), m.start,
+                               [](size_t pos, const Piece& piece) { return pos < piece.probe_start; });
+    if (it == verbatim.begin()) continue;
+    --it;
+    if (m.end > it->probe_end || m.start == m.end) continue;
+    m.start = m.start - it->probe_start + it->text_start;
+    m.end = m.end - it->probe_start + it->text_start;
+    found.push_back(std::move(m));
+    added = true;
+  }
+  if (added) {
+    std::sort(found.begin(), found.end(), [](const PiiEntity& a, const PiiEntity& b) { return a.start < b.start; });
+  }
+  return found;
 }
 
 }  // namespace selvo

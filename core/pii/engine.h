@@ -16,6 +16,9 @@
 //      one (inside detect_sensitive_categories)
 //   9. entities of disabled categories are dropped
 //  10. overlaps are resolved
+//  11. when anything was found, steps 1 to 10 run once more on the text with
+//      what was found replaced by placeholders; what that finds between the
+//      placeholders is added
 // Steps 1 to 7 are the entries of `kDetectorSteps` in engine.cpp.
 #pragma once
 
@@ -68,6 +71,10 @@ class TurkishPiiEngine {
   void detect_sensitive_categories(std::string_view text, std::vector<PiiEntity>& out) const;
 
  private:
+  // One pass of the pipeline; detect adds a second look at the text with
+  // what the first found masked.
+  std::vector<PiiEntity> detect_once(std::string_view text) const;
+
   PiiTypeSet disabled_;
   bool preserve_corporate_emails_ = true;
   std::shared_ptr<const PiiEmbeddingScorer> scorer_;

@@ -33,11 +33,23 @@ struct Word {
   bool capitalised = false;
   size_t sentence = 0;
   bool ending_after = false;  // an apostrophe and an ending follow it
+  // The analyses of `lower`, worked out when first needed.
+  mutable std::optional<std::vector<MorphParse>> parses;
 };
 
 // A term of the lists, as its words.
+// A word of a term, with the forms an inflected word may start with: the
+// word itself and its final stop softened ("fıtık" → "fıtığ"), each also
+// without diacritics.
+struct TermWord {
+  std::string text;
+  std::string soft;         // empty when the word ends in no softening stop
+  std::string soft_folded;  // `soft` without diacritics
+  bool operator==(const TermWord& o) const { return text == o.text; }
+};
+
 struct Term {
-  std::vector<std::string> words;
+  std::vector<TermWord> words;
   bool medicine = false;
 };
 
@@ -72,6 +84,12 @@ class TermIndex {
     return it == by_first_.end() ? nullptr : &it->second;
   }
   size_t longest_first_word() const { return longest_; }
+  // Whether some term's first word starts with the first four bytes of
+  // `word`: most words of a text share no such start with any term, and
+  // need no further lookup.
+  bool may_start_a_term(std::string_view word) const {
+    return word.size() >= 4 && starts_.contains(start_key(word));
+  }
 
  private:
   void add_list(std::string_view resource, bool medicine) {
@@ -85,12 +103,19 @@ class TermIndex {
       while (pos <= form.size()) {
         size_t space = form.find(' ', pos);
         if (space == std::string::npos) space = form.size();
-        if (space > pos) t.words.push_back(form.substr(pos, space - pos));
+        if (space > pos) {
+          TermWord w;
+          w.text = form.substr(pos, space - pos);
+          w.soft = softened(w.text);
+          w.soft_folded = TurkishAsciifier::asciify(w.soft);
+          t.words.push_back(std::move(w));
+        }
         pos = space + 1;
       }
       if (t.words.empty()) continue;
-      longest_ = std::max(longest_, t.words[0].size());
-      auto& list = by_first_[t.words[0]];
+      longest_ = std::max(longest_, t.words[0].text.size());
+      if (t.words[0].text.size() >= 4) starts_.insert(start_key(t.words[0].text));
+      auto& list = by_first_[t.words[0].text];
       if (std::none_of(list.begin(), list.end(), [&](const Term& o) { return o.words == t.words; })) {
         list.push_back(std::move(t));
       }
@@ -100,7 +125,13 @@ class TermIndex {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
   };
+  static uint32_t start_key(std::string_view w) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(w[0])) << 24 |
+           static_cast<uint32_t>(static_cast<unsigned char>(w[1])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(w[2])) << 8 | static_cast<unsigned char>(w[3]);
+  }
   std::unordered_map<std::string, std::vector<Term>, Hash, std::equal_to<>> by_first_;
+  std::unordered_set<uint32_t> starts_;
   size_t longest_ = 0;
 };
 
@@ -168,18 +199,25 @@ std::vector<Word> words_of(std::string_view text) {
   return words;
 }
 
+const std::vector<MorphParse>& parses_of(const Word& w) {
+  static const TurkishMorphology morphology;
+  if (!w.parses) w.parses = morphology.analyze(w.lower);
+  return *w.parses;
+}
+
+bool term_with_ending(std::string_view word, std::string_view term, const std::vector<MorphParse>& parses);
+
 // Whether text word `w` is the term word `t`, or `t` with an ending ("migren"
 // in "migrenim", "fıtık" in "fıtığı"). Short term words must match whole.
-bool word_matches(const Word& w, const std::string& t, bool allow_ending) {
-  if (w.lower == t || w.folded == t) return true;
-  if (!allow_ending || utf8::count(t) < 4) return false;
+bool word_matches(const Word& w, const TermWord& t, bool allow_ending) {
+  if (w.lower == t.text || w.folded == t.text) return true;
+  if (!allow_ending || t.text.size() < 4 || utf8::count(t.text) < 4) return false;
   auto has_ending = [&](const std::string& word, const std::string& stem) {
-    return word.size() > stem.size() && word.size() - stem.size() <= 14 && word.starts_with(stem);
+    return !stem.empty() && word.size() > stem.size() && word.size() - stem.size() <= 14 && word.starts_with(stem);
   };
-  std::string soft = softened(t);
-  const bool prefix = has_ending(w.lower, t) || has_ending(w.folded, t) ||
-                      (!soft.empty() && (has_ending(w.lower, soft) || has_ending(w.folded, TurkishAsciifier::asciify(soft))));
-  return prefix && is_term_with_ending(w.lower, t);
+  const bool prefix = has_ending(w.lower, t.text) || has_ending(w.folded, t.text) || has_ending(w.lower, t.soft) ||
+                      has_ending(w.folded, t.soft_folded);
+  return prefix && term_with_ending(w.lower, t.text, parses_of(w));
 }
 
 // Words that qualify a diagnosis before it ("akut miyokard enfarktüsü",
@@ -196,16 +234,60 @@ bool is_modifier(const Word& w) {
 // "Crohn hastalığı", "fıstık alerjisi", "menisküs yırtığı"), with their
 // endings.
 bool is_generic_head(const Word& w) {
-  static const std::vector<std::string> kHeads = [] {
-    std::vector<std::string> heads;
+  // The heads by every form a word can begin with: the head itself and its
+  // softened form (looked up among the prefixes of the lower-case word), the
+  // head and its softened form without diacritics (among the prefixes of
+  // the folded word). word_matches decides; the index only finds the heads
+  // worth asking, so that a word costs a few lookups, not one per head.
+  struct HeadIndex {
+    std::vector<TermWord> heads;
+    std::unordered_map<std::string, std::vector<size_t>> by_lower_prefix;
+    std::unordered_map<std::string, std::vector<size_t>> by_folded_prefix;
+  };
+  static const HeadIndex kIndex = [] {
+    HeadIndex index;
     for (std::string_view h : word_list_entries(resources::pii_health_heads())) {
-      heads.emplace_back(h);
-      std::string a = TurkishAsciifier::asciify(h);
-      if (a != h) heads.push_back(std::move(a));
+      for (std::string form : {std::string(h), TurkishAsciifier::asciify(h)}) {
+        TermWord t;
+        t.text = form;
+        t.soft = softened(t.text);
+        t.soft_folded = TurkishAsciifier::asciify(t.soft);
+        if (std::find(index.heads.begin(), index.heads.end(), t) == index.heads.end()) {
+          index.heads.push_back(std::move(t));
+        }
+      }
     }
-    return heads;
+    auto add = [](std::unordered_map<std::string, std::vector<size_t>>& map, const std::string& key, size_t i) {
+      if (key.empty()) return;
+      std::vector<size_t>& v = map[key];
+      if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
+    };
+    for (size_t i = 0; i < index.heads.size(); ++i) {
+      const TermWord& t = index.heads[i];
+      add(index.by_lower_prefix, t.text, i);
+      add(index.by_lower_prefix, t.soft, i);
+      add(index.by_folded_prefix, t.text, i);
+      add(index.by_folded_prefix, t.soft_folded, i);
+    }
+    return index;
   }();
-  return std::any_of(kHeads.begin(), kHeads.end(), [&](const std::string& h) { return word_matches(w, h, true); });
+  // A whole word, or a word that begins with a head's form.
+  std::vector<size_t> candidates;
+  auto collect = [&](const std::string& word, const std::unordered_map<std::string, std::vector<size_t>>& map) {
+    for (size_t i = 0; i < word.size();) {
+      utf8::next(word, i);
+      auto it = map.find(word.substr(0, i));
+      if (it == map.end()) continue;
+      for (size_t h : it->second) {
+        if (std::find(candidates.begin(), candidates.end(), h) == candidates.end()) candidates.push_back(h);
+      }
+    }
+  };
+  collect(w.lower, kIndex.by_lower_prefix);
+  if (w.folded != w.lower) collect(w.folded, kIndex.by_folded_prefix);
+  else collect(w.lower, kIndex.by_folded_prefix);
+  return std::any_of(candidates.begin(), candidates.end(),
+                     [&](size_t h) { return word_matches(w, kIndex.heads[h], true); });
 }
 
 bool is_all_capitals(std::string_view s) {
@@ -319,6 +401,7 @@ std::optional<std::pair<size_t, bool>> term_at(const std::vector<Word>& words, s
   // A one-word term with an ending: the prefixes of the word.
   for (const std::string* form : {&w.lower, &w.folded}) {
     const std::string& s = *form;
+    if (!index.may_start_a_term(s)) continue;
     size_t i8 = 0;
     size_t chars = 0;
     while (i8 < s.size()) {
@@ -365,7 +448,13 @@ PiiEntity health_entity(std::string_view text, size_t start, size_t end) {
 bool is_term_with_ending(std::string_view word, std::string_view term) {
   if (word == term) return true;
   static const TurkishMorphology morphology;
-  const std::vector<MorphParse> parses = morphology.analyze(word);
+  return term_with_ending(word, term, morphology.analyze(word));
+}
+
+namespace {
+
+bool term_with_ending(std::string_view word, std::string_view term, const std::vector<MorphParse>& parses) {
+  if (word == term) return true;
   if (parses.empty()) {
     // Unknown to the analyser: an ending starts with a vowel or one of the
     // consonants endings start with, and has more than one letter unless
@@ -398,6 +487,8 @@ bool is_term_with_ending(std::string_view word, std::string_view term) {
   }
   return false;
 }
+
+}  // namespace
 
 void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) {
   const std::vector<Word> words = words_of(text);
@@ -507,18 +598,28 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
               !GIVEN_NAMES().contains(w.lower) && !SURNAMES().contains(w.lower);
     }
     if (!found) continue;
+    // Words of one phrase stand side by side, with nothing but spaces
+    // between them: a comma ends the phrase ("evre 3, Allopurinol").
+    auto adjacent = [&](size_t k) {  // words[k] and words[k + 1]
+      for (size_t b = words[k].end; b < words[k + 1].start; ++b) {
+        if (text[b] != ' ' && text[b] != '\t') return false;
+      }
+      return true;
+    };
     // A head after the term names the diagnosis with it ("menisküs
     // yırtığı", "böbrek taşı").
     if (last + 1 < words.size() && words[last + 1].sentence == w.sentence && !words[last].ending_after &&
-        is_generic_head(words[last + 1])) {
+        adjacent(last) && is_generic_head(words[last + 1])) {
       ++last;
     }
     // Modifiers before the term ("akut", "kronik", "tip 2").
-    while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after) {
+    while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after &&
+           adjacent(first - 1)) {
       const Word& prev = words[first - 1];
       if (is_modifier(prev)) {
         --first;
-      } else if (prev.digits && first >= 2 && (words[first - 2].lower == "tip" || words[first - 2].lower == "evre")) {
+      } else if (prev.digits && first >= 2 && adjacent(first - 2) &&
+                 (words[first - 2].lower == "tip" || words[first - 2].lower == "evre")) {
         first -= 2;
       } else {
         break;

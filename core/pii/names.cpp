@@ -13,141 +13,16 @@
 #include "pii/suffix.h"
 #include "pii/text.h"
 #include "tokenization/tokenizer.h"
-#include "util/resource.h"
 #include "util/utf8.h"
-#include "util/word_list.h"
 
 namespace selvo {
 
-void insert_with_ascii(std::unordered_set<std::string>& set, std::initializer_list<const char*> words) {
-  for (const char* w : words) {
-    set.insert(w);
-    std::string a = TurkishAsciifier::asciify(w);
-    if (a != w) set.insert(std::move(a));
-  }
-}
-
-namespace {
-
-std::unordered_set<std::string> insert_with_ascii(std::initializer_list<const char*> words) {
-  std::unordered_set<std::string> set;
-  selvo::insert_with_ascii(set, words);
-  return set;
-}
-
-// A word list compiled into the library together with the words written
-// here, each also in its diacritic-free form.
-std::unordered_set<std::string> with_list(std::string_view resource, std::initializer_list<const char*> words) {
-  std::unordered_set<std::string> set = insert_with_ascii(words);
-  for (std::string_view w : word_list_entries(resource)) {
-    set.emplace(w);
-    std::string a = TurkishAsciifier::asciify(w);
-    if (a != w) set.insert(std::move(a));
-  }
-  return set;
-}
-
-}  // namespace
-
 const std::unordered_set<std::string>& TITLE_TRIGGERS() {
-  static const std::unordered_set<std::string> set = insert_with_ascii({"bey", "hanım", "sayın", "prof.", "prof", "dr.", "dr", "doç.", "doç", "yrd.", "yrd", "av.", "av", "müh.", "müh", "bakan", "bakanı", "başkan", "başkanı", "vali", "valisi", "kaymakam", "kaymakamı", "rektör", "rektörü", "dekan", "dekanı", "müdür", "müdürü", "öğretmen", "öğretmeni", "cumhurbaşkanı", "başbakan", "general", "albay", "kaptan", "binbaşı", "teğmen", "astsubay", "çavuş", "bey", "hanım", "efendi", "paşa", "hoca", "hocam", "uzm.", "uzm", "uzman", "uzmanı", "milletvekili", "hakim", "savcı", "komiser", "başkomiser", "mimar", "eczacı", "doktor", "tabip", "hemşire", "ebe", "psikolog", "sosyolog", "prof. dr.", "prof dr", "doç. dr.", "doç dr", "uzm. dr.", "uzm dr", "avukat", "stajyer", "müfettiş", "uzman yardımcısı", "başkan yardımcısı", "müşteri", "müşterisi", "müşterimiz", "kullanıcı", "kullanıcısı", "kullanıcımız", "hasta", "hastası", "hastamız", "çalışan", "çalışanı", "çalışanımız", "personel", "personeli", "personelimiz", "yetkili", "yetkilisi", "yetkilimiz", "müvekkil", "müvekkili", "müvekkilimiz", "davacı", "davalı", "sigortalı", "abone", "abonesi", "abonemiz", "üye", "üyesi", "üyemiz", "yolcu", "yolcusu", "öğrenci", "öğrencisi", "veli", "velisi", "borçlu", "alacaklı"});
-  return set;
-}
-
-const std::unordered_set<std::string>& POLYSEMOUS_NAMES() {
-  static const std::unordered_set<std::string> set = with_list(resources::pii_name_common_words(), {"deniz", "barış", "gül", "toprak", "kaya", "demir", "bahar", "güneş", "can", "çiçek", "umut", "zafer", "dilek", "sevgi", "melek", "kartal", "aslan", "bulut", "yağmur", "rüzgar", "derya", "yiğit", "aydın", "mutlu", "oğuz", "ilker", "pınar", "başak", "sarp", "savaş", "yavuz", "özgür", "mert", "bora", "koray", "onur", "taner", "alper", "bilge", "damla", "defne", "engin", "erdem", "fırat", "meriç", "dicle", "tuna", "inanç", "özlem", "duygu", "ezgi", "çağrı", "şafak", "ufuk", "sevinç", "huzur", "ışık", "doğa", "evren", "volkan", "görkem", "sefa", "cihan", "arda", "efe", "eren", "ozan", "doruk", "yaman", "çetin", "coşkun"});
-  return set;
-}
-
-namespace {
-
-// The given names every engine knows, also without the word list.
-constexpr const char* kGivenNames[] = {"mehmet", "mustafa", "ahmet", "ali", "hüseyin", "hasan", "ibrahim", "ismail", "osman", "halil", "süleyman", "yusuf", "ömer", "ramazan", "murat", "mahmut", "salih", "kemal", "recep", "fatih", "şaban", "abdullah", "emre", "adem", "hakan", "bekir", "cemal", "burak", "serkan", "selim", "cihan", "orhan", "sinan", "bülent", "tarık", "sedat", "erhan", "metin", "vedat", "levent", "kaan", "kerem", "batuhan", "furkan", "tolga", "berk", "berkay", "alperen", "oğuzhan", "gökhan", "ferhat", "serdar", "engin", "kenan", "semih", "tayfun", "volkan", "koray", "tuncay", "taner", "ercan", "şerif", "muzaffer", "necati", "sabri", "sadık", "rasim", "nihat", "zeki", "hamza", "yakup", "ilyas", "yunus", "bilal", "harun", "mikail", "lokman", "davut", "eyüp", "enes", "muhammed", "muhammet", "mirac", "berat", "ayaz", "eymen", "alparslan", "göktuğ", "metehan", "emirhan", "bedirhan", "doruk", "poyraz", "kuzey", "rüzgar", "çınar", "atlas", "toprak", "baran", "mert", "arda", "kerim", "selçuk", "caner", "alp", "alper", "cenk", "cem", "çağlar", "çağrı", "serhat", "kadir", "turgut", "tevfik", "cüneyt", "zafer", "uğur", "veysel", "veli", "şinasi", "rıza", "suat", "ferdi", "sadettin", "samet", "fatma", "ayşe", "emine", "hatice", "zeynep", "elif", "meryem", "özlem", "sevim", "filiz", "hülya", "zehra", "hanife", "dilek", "yasemin", "songül", "sultan", "rabia", "esra", "ebru", "büşra", "merve", "kübra", "tuğba", "gülşen", "ayten", "nurten", "nuray", "gülay", "nuran", "neriman", "sevil", "güler", "leyla", "nermin", "nesrin", "figen", "aslı", "şule", "banu", "belgin", "berna", "arzu", "didem", "derya", "damla", "defne", "ece", "ecem", "gamze", "hande", "ilknur", "ipek", "irem", "jale", "melike", "melis", "melisa", "nihal", "nilgün", "nurgül", "pelin", "rüya", "selin", "serap", "seval", "sezen", "simge", "sinem", "sude", "şeyma", "tuba", "tülay", "vildan", "yağmur", "yıldız", "yonca", "zerrin", "zuhal", "zümrüt", "asude", "azra", "bade", "begüm", "beril", "beren", "ceyda", "dilara", "eda", "ela", "elçin", "esma", "eylül", "gaye", "gökçe", "gözde", "gülce", "hale", "hazan", "hilal", "ılgın", "ırmak", "idil", "ilayda", "mina", "miray", "neva", "nisa", "öykü", "sare", "su", "şevval", "alara", "derin", "duru", "lina", "masal", "mira", "parla", "asya", "aylin", "burcu", "ceren", "gizem", "neslihan", "sedef", "nur", "cansu", "reyhan", "sema", "demet", "sevda", "sibel", "meltem", "buket", "inci", "betül", "tülin", "buse", "funda", "gülfem", "serra", "seçil"};
-
-}  // namespace
-
-const std::unordered_set<std::string>& GIVEN_NAMES() {
-  static const std::unordered_set<std::string> set = [] {
-    std::unordered_set<std::string> set = with_list(resources::pii_given_names(), {});
-    for (const char* w : kGivenNames) {
-      set.insert(w);
-      set.insert(TurkishAsciifier::asciify(w));
-    }
-    return set;
-  }();
-  return set;
-}
-
-namespace {
-
-// The given names written above, without the word list: common enough that
-// a lower-case one after a cue is taken as a name even when the lexicon
-// also knows it as a word ("tolga").
-const std::unordered_set<std::string>& WELL_KNOWN_GIVEN_NAMES() {
   static const std::unordered_set<std::string> set = [] {
     std::unordered_set<std::string> set;
-    for (const char* w : kGivenNames) {
-      set.insert(w);
-      set.insert(TurkishAsciifier::asciify(w));
-    }
+    insert_with_ascii(set, {"bey", "hanım", "sayın", "prof.", "prof", "dr.", "dr", "doç.", "doç", "yrd.", "yrd", "av.", "av", "müh.", "müh", "bakan", "bakanı", "başkan", "başkanı", "vali", "valisi", "kaymakam", "kaymakamı", "rektör", "rektörü", "dekan", "dekanı", "müdür", "müdürü", "öğretmen", "öğretmeni", "cumhurbaşkanı", "başbakan", "general", "albay", "kaptan", "binbaşı", "teğmen", "astsubay", "çavuş", "bey", "hanım", "efendi", "paşa", "hoca", "hocam", "uzm.", "uzm", "uzman", "uzmanı", "milletvekili", "hakim", "savcı", "komiser", "başkomiser", "mimar", "eczacı", "doktor", "tabip", "hemşire", "ebe", "psikolog", "sosyolog", "prof. dr.", "prof dr", "doç. dr.", "doç dr", "uzm. dr.", "uzm dr", "avukat", "stajyer", "müfettiş", "uzman yardımcısı", "başkan yardımcısı", "müşteri", "müşterisi", "müşterimiz", "kullanıcı", "kullanıcısı", "kullanıcımız", "hasta", "hastası", "hastamız", "çalışan", "çalışanı", "çalışanımız", "personel", "personeli", "personelimiz", "yetkili", "yetkilisi", "yetkilimiz", "müvekkil", "müvekkili", "müvekkilimiz", "davacı", "davalı", "sigortalı", "abone", "abonesi", "abonemiz", "üye", "üyesi", "üyemiz", "yolcu", "yolcusu", "öğrenci", "öğrencisi", "veli", "velisi", "borçlu", "alacaklı"});
     return set;
   }();
-  return set;
-}
-
-}  // namespace
-
-namespace {
-
-// The surnames every engine knows, also without the word list.
-constexpr const char* kSurnames[] = {"yılmaz", "kaya", "demir", "çelik", "şahin", "yıldız", "yıldırım", "öztürk", "aydın", "özdemir", "arslan", "doğan", "kılıç", "aslan", "çetin", "kara", "koç", "kurt", "özkan", "şimşek", "polat", "özcan", "korkmaz", "çakır", "erdoğan", "yavuz", "avcı", "şen", "acar", "keskin", "yüksel", "güler", "aksoy", "güneş", "bozkurt", "aktaş", "bulut", "ünal", "özmen", "özbal", "turan", "can", "gül", "özer", "sarıkaya", "tekeli", "akın", "aydem", "bayram", "coşkun", "duran", "ergin", "göksu", "gündoğdu", "inan", "ışık", "kahraman", "kaplan", "karaca", "karagöz", "karahan", "karataş", "kocaman", "mutlu", "ocak", "orhan", "sarı", "savaş", "soylu", "taş", "tekin", "topal", "toprak", "tunç", "türker", "türkmen", "uğur", "uzun", "varol", "yalçın", "yanık", "yücel", "zorlu", "özkaya", "albayrak", "barış", "bayrak", "bilgin", "bostancı", "çavuş", "çelebi", "çiftçi", "dalgıç", "duman", "durgun", "ekici", "elmas", "engin", "ergün", "genç", "göçer", "gök", "güzel", "hasanoğlu", "ilhan", "ipek", "karabulut", "kartal", "kavuk", "koca", "mert", "mor", "nalbant", "narin", "ocakoğlu", "oflu", "okur", "pamuk", "pehlivan", "sağlam", "sezer", "sürek", "tamgör", "tanrıverdi", "tatar", "torun", "tüfekçi", "akar", "gündüz", "aydoğan", "kök", "ekinci", "bakır", "yalçınkaya", "kandemir", "dağ", "karakuş", "şentürk", "çakmak", "özbek", "güngör", "yaman", "kocabaş", "başaran"};
-
-}  // namespace
-
-const std::unordered_set<std::string>& SURNAMES() {
-  static const std::unordered_set<std::string> set = [] {
-    std::unordered_set<std::string> set = with_list(resources::pii_surnames(), {});
-    for (const char* w : kSurnames) {
-      set.insert(w);
-      set.insert(TurkishAsciifier::asciify(w));
-    }
-    return set;
-  }();
-  return set;
-}
-
-const std::unordered_set<std::string>& INSTITUTION_WORDS() {
-  static const std::unordered_set<std::string> set = with_list(resources::pii_institution_words(), {});
-  return set;
-}
-
-namespace {
-
-const std::unordered_set<std::string>& WELL_KNOWN_SURNAMES() {
-  static const std::unordered_set<std::string> set = [] {
-    std::unordered_set<std::string> set;
-    for (const char* w : kSurnames) {
-      set.insert(w);
-      set.insert(TurkishAsciifier::asciify(w));
-    }
-    return set;
-  }();
-  return set;
-}
-
-// Surnames built with -oğlu ("son of") and -zade, which no list holds all
-// of ("Yamanoğlu", "Karaosmanoğlu").
-bool has_surname_ending(std::string_view lower) {
-  for (std::string_view e : {std::string_view("oğlu"), std::string_view("oglu"), std::string_view("zade")}) {
-    if (lower.size() >= e.size() + 3 && lower.ends_with(e)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-const std::unordered_set<std::string>& NON_NAME_WORDS() {
-  static const std::unordered_set<std::string> set = with_list(resources::pii_non_name_words(), {});
   return set;
 }
 
@@ -305,6 +180,7 @@ struct NameToken {
   bool abbreviation = false;  // a short word in capitals ("TL", "RAM")
   bool ascii = false;         // the stem has no letter beyond ASCII
   bool institution = false;   // "Üniversitesi", "Havalimanı", "Caddesi"
+  bool well_known = false;    // in the lists written in this file
   bool has_suffix() const { return split.apostrophe.has_value(); }
   bool name_listed() const { return given || surname || polysemous; }
 };
@@ -315,20 +191,21 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
   const std::vector<Token> tokens = TurkishTokenizer::tokenize(text);
   const size_t n = tokens.size();
   const auto& titles = TITLE_TRIGGERS();
-  const auto& given = GIVEN_NAMES();
-  const auto& polysemous = POLYSEMOUS_NAMES();
-  const auto& surnames = SURNAMES();
-  const auto& non_names = NON_NAME_WORDS();
 
   // Everything a rule asks about a token, computed once.
   std::vector<NameToken> t(n);
   // A word written with Turkish letters is looked up as written; one typed
   // without them ("Ayse", "Ismail") also by its diacritic-free form, so that
   // "Şu" is not taken for "Su".
-  auto listed = [&](const std::unordered_set<std::string>& set, const NameToken& x) {
-    return set.contains(x.key) || (x.ascii && set.contains(x.folded));
+  const auto& name_bits = NAME_BITS();
+  auto bits_of = [&](const NameToken& x) -> uint8_t {
+    uint8_t b = 0;
+    if (auto it = name_bits.find(x.key); it != name_bits.end()) b = it->second;
+    if (x.ascii && x.folded != x.key) {
+      if (auto it = name_bits.find(x.folded); it != name_bits.end()) b |= it->second & ~kInstitution;
+    }
+    return b;
   };
-  const auto& institutions = INSTITUTION_WORDS();
   const RootLexicon& lexicon = RootLexicon::shared();
   for (size_t i = 0; i < n; ++i) {
     NameToken& x = t[i];
@@ -349,11 +226,13 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     x.sentence_start = sentence_start;
     x.ascii = std::all_of(x.split.stem.begin(), x.split.stem.end(), [](char c) { return (c & 0x80) == 0; });
     if (x.letters) {
-      x.given = listed(given, x);
-      x.surname = listed(surnames, x) || has_surname_ending(x.key);
-      x.polysemous = listed(polysemous, x);
-      x.non_name = listed(non_names, x);
-      x.institution = institutions.contains(x.key);
+      const uint8_t b = bits_of(x);
+      x.given = b & kGiven;
+      x.surname = (b & kSurname) || has_surname_ending(x.key);
+      x.polysemous = b & kPolysemous;
+      x.non_name = b & kNonName;
+      x.institution = b & kInstitution;
+      x.well_known = b & kWellKnown;
       // A name that is also a month or a place ("Kasım", "Ceylan") needs
       // the same evidence as a name that is an everyday word; so does a
       // name of the word lists that the lexicon knows as an everyday word
@@ -361,7 +240,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // unless every engine knows it as a name.
       x.polysemous = x.polysemous || (x.non_name && (x.given || x.surname));
       if ((x.given || x.surname) && !x.polysemous && x.capitalised && sentence_start &&
-          !WELL_KNOWN_GIVEN_NAMES().contains(x.key) && !WELL_KNOWN_SURNAMES().contains(x.key)) {
+          !x.well_known) {
         for (const DictionaryItem& item : lexicon.lookup(x.key)) {
           if (item.secondary_pos != SecondaryPos::ProperNoun) x.polysemous = true;
         }
@@ -450,6 +329,23 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
   // street's or place's name ("Mehmet Akif Ersoy Üniversitesi", "Sabiha
   // Gökçen Havalimanı").
   auto before_institution = [&](size_t b) { return b + 1 < n && !t[b].has_suffix() && t[b + 1].institution; };
+  // The name in the capitalised words from token i on that stand right
+  // before "adına" / "namına" ("Rezervasyon Serkan Ateş adına"): its first
+  // and last token.
+  auto on_behalf_name = [&](size_t i) -> std::optional<std::pair<size_t, size_t>> {
+    size_t b = i;
+    while (b < i + 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) ++b;
+    for (size_t e = i; e <= b; ++e) {
+      if (e + 1 >= n || t[e].has_suffix() || !is_on_behalf_word(t[e + 1].folded)) continue;
+      // Leading everyday words ("Rezervasyon", "Sipariş") are not part of
+      // the name.
+      size_t a = i;
+      while (e - a >= 2 && !t[a].name_listed() && is_ordinary_word(t[a].key)) ++a;
+      if (a == e && !t[a].name_listed() && (t[a].non_name || is_ordinary_word(t[a].key))) return std::nullopt;
+      return std::make_pair(a, e);
+    }
+    return std::nullopt;
+  };
   // A lower-case word that a cue may take as the first word of a name: a
   // known name; after a cue weaker than "ad soyad" not one that is also an
   // everyday word.
@@ -458,7 +354,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     if (!x.letters || x.capitalised || x.title || x.non_name || !(x.given || x.surname)) return false;
     if (cue == Cue::Strong) return true;
     if (x.polysemous) return false;
-    return WELL_KNOWN_GIVEN_NAMES().contains(x.key) || WELL_KNOWN_GIVEN_NAMES().contains(x.folded) ||
+    return (x.well_known && x.given) ||
            !is_ordinary_word(x.key);
   };
   // A lower-case word after the first word of such a name: a known name.
@@ -555,21 +451,10 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       continue;
     }
     // Capitalised words right before "adına": a name.
-    {
-      size_t b = i;
-      while (b < i + 3 && !t[b].has_suffix() && adjacent(b) && name_shaped(b + 1)) ++b;
-      for (size_t e = i; e <= b; ++e) {
-        if (e + 1 < n && !t[e].has_suffix() && adjacent(e) && is_on_behalf_word(t[e + 1].folded)) {
-          // Leading everyday words ("Rezervasyon", "Sipariş") are not part
-          // of the name.
-          size_t a = i;
-          while (e - a >= 2 && !t[a].name_listed() && is_ordinary_word(t[a].key)) ++a;
-          if (a == e && !t[a].name_listed() && (t[a].non_name || is_ordinary_word(t[a].key))) break;
-          emit(a, e);
-          i = e + 1;
-          goto next_token;
-        }
-      }
+    if (auto named = on_behalf_name(i)) {
+      emit(named->first, named->second);
+      i = named->second + 1;
+      continue;
     }
     if (!x.polysemous && x.given) {
       // A given name, with the capitalised word after it unless that word
@@ -614,6 +499,17 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
         i = last + 1;
         continue;
       }
+      // Inside a sentence, a given name that is also an everyday word before
+      // a capitalised word that no list holds and that is no everyday word
+      // either: a surname the lists do not know ("imzalayan: Levent
+      // Baykara").
+      if (x.given && !x.non_name && !x.sentence_start && name_shaped(i + 1) && !t[i + 1].non_name &&
+          !t[i + 1].institution && !t[i + 1].abbreviation && !is_ordinary_word(t[i + 1].key)) {
+        size_t last = extend(i, i + 1, false);
+        if (!before_institution(last)) emit(i, last);
+        i = last + 1;
+        continue;
+      }
       ++i;
       continue;
     }
@@ -637,7 +533,6 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       if (scorer->is_person_context(pii::trim_space(context))) emit(i, i);
     }
     ++i;
-  next_token:;
   }
 }
 

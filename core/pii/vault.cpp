@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wrestrict"
 
 #include <algorithm>
+#include <unordered_map>
 #include <nlohmann/json.hpp>
 
 #include "pii/suffix.h"
@@ -551,10 +552,136 @@ Result<PiiVault> PiiVault::from_json(std::string_view text) {
 // ---------------------------------------------------------------------------
 // Masking
 
+namespace {
+
+bool is_word_char(char32_t c) noexcept { return (c >= '0' && c <= '9') || pii::is_alphabetic(c); }
+
+// Whether a word starts (or, for word_end, ends) at byte `pos` of `text`.
+bool word_start(std::string_view text, size_t pos) {
+  if (pos == 0) return true;
+  size_t i = pos;
+  return !is_word_char(utf8::prev(text, i));
+}
+bool word_end(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return true;
+  size_t i = pos;
+  return !is_word_char(utf8::next(text, i));
+}
+
+// The first word of a value: the bytes up to its first character that is
+// not a letter or a digit.
+std::string_view first_word(std::string_view value) {
+  size_t i = 0;
+  while (i < value.size()) {
+    size_t j = i;
+    if (!is_word_char(utf8::next(value, j))) break;
+    i = j;
+  }
+  return value.substr(0, i);
+}
+
+struct KnownValue {
+  std::string_view value;
+  std::string_view label;
+};
+
+// Values the text repeats without what gave them away the first time: a
+// password named once and pasted alone later, a card's expiry date in a
+// tool's arguments. The vault's values (and the values found in this text)
+// are looked for as whole words and masked where they stand. Values shorter
+// than three characters and ages (small numbers, everywhere in any text)
+// are left to detection.
+void add_known_values(std::string_view text, const PiiVault& vault, const TurkishPiiEngine& engine,
+                      std::vector<PiiEntity>& entities) {
+  if (vault.original_to_placeholder().empty() && entities.size() < 2) return;
+  std::unordered_map<std::string_view, std::vector<KnownValue>> by_first_word;
+  std::vector<KnownValue> odd;  // values that begin with a sign, such as "+90 ..."
+  auto consider = [&](std::string_view value, std::string_view label) {
+    if (label == kLiteralLabel || label == "YAS" || utf8::count(value) < 3 || is_placeholder_shape(value)) return;
+    std::optional<PiiType> type = pii_type_from_name(label);
+    if (!type || !engine.is_type_enabled(*type)) return;
+    std::string_view head = first_word(value);
+    (head.empty() ? odd : by_first_word[head]).push_back({value, label});
+  };
+  for (const auto& [original, placeholder] : vault.original_to_placeholder()) {
+    if (const VaultEntry* e = vault.placeholder_to_entry().find(placeholder)) consider(original, e->pii_label);
+  }
+  for (const PiiEntity& e : entities) consider(e.text, as_str(e.pii_type));
+  if (by_first_word.empty() && odd.empty()) return;
+
+  std::vector<PiiEntity> found;
+  auto add = [&](size_t pos, const KnownValue& k) {
+    PiiEntity e;
+    e.text = std::string(k.value);
+    e.label = std::string(k.label);
+    e.pii_type = *pii_type_from_name(k.label);
+    e.start = pos;
+    e.end = pos + k.value.size();
+    e.confidence = 1.0f;
+    e.stem = e.text;
+    found.push_back(std::move(e));
+  };
+  auto matches_at = [&](size_t pos, std::string_view value) {
+    return text.compare(pos, value.size(), value) == 0 && word_end(text, pos + value.size());
+  };
+  if (!by_first_word.empty()) {
+    size_t i = 0;
+    bool in_word = false;
+    while (i < text.size()) {
+      const size_t start = i;
+      const bool w = is_word_char(utf8::next(text, i));
+      if (w && !in_word) {
+        size_t j = i;
+        while (j < text.size()) {
+          size_t k = j;
+          if (!is_word_char(utf8::next(text, k))) break;
+          j = k;
+        }
+        auto it = by_first_word.find(text.substr(start, j - start));
+        if (it != by_first_word.end()) {
+          const KnownValue* best = nullptr;
+          for (const KnownValue& k : it->second) {
+            if ((!best || k.value.size() > best->value.size()) && matches_at(start, k.value)) best = &k;
+          }
+          if (best) add(start, *best);
+        }
+      }
+      in_word = w;
+    }
+  }
+  for (const KnownValue& k : odd) {
+    for (size_t pos = text.find(k.value); pos != std::string_view::npos; pos = text.find(k.value, pos + 1)) {
+      if (word_start(text, pos) && word_end(text, pos + k.value.size())) add(pos, k);
+    }
+  }
+  if (found.empty()) return;
+  // Keep what detection found; a known value goes in only where it overlaps
+  // nothing, the longest first where two known values overlap.
+  std::sort(found.begin(), found.end(), [](const PiiEntity& a, const PiiEntity& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  const size_t detected = entities.size();
+  size_t accepted_end = 0;
+  for (PiiEntity& k : found) {
+    if (k.start < accepted_end) continue;
+    auto it = std::partition_point(entities.begin(), entities.begin() + detected,
+                                   [&](const PiiEntity& e) { return e.end <= k.start; });
+    if (it != entities.begin() + detected && it->start < k.end) continue;
+    accepted_end = k.end;
+    entities.push_back(std::move(k));
+  }
+  if (entities.size() > detected) {
+    std::sort(entities.begin(), entities.end(), [](const PiiEntity& a, const PiiEntity& b) { return a.start < b.start; });
+  }
+}
+
+}  // namespace
+
 MaskResult TurkishPiiEngine::mask_with_vault(std::string_view text, MaskMode mode, PiiVault& vault) const {
   MaskResult r;
   r.original_text = std::string(text);
   r.entities = detect(text);
+  add_known_values(text, vault, *this, r.entities);
   std::string& out = r.masked_text;
   out.reserve(text.size());
   const TextPlaceholders in_text(text);

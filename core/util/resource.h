@@ -67,3 +67,16 @@ SELVO_EMBEDDED_RESOURCE(normalization_char_ngrams)
 // Chat contractions of the informal normalizer ("informal<TAB>standard"),
 // chosen by the same script from the StarLang misspellings list.
 SELVO_EMBEDDED_RESOURCE(normalization_chat_contractions)
+// Everyday words for the readability formulas (readability/kalyoncu.h): one
+// lowercase word a line, CRLF, verbs as infinitives; built by
+// tools/build_familiar_words.py.
+SELVO_EMBEDDED_RESOURCE(readability_familiar_words)
+// Word lists of the named-entity recognizer (ner/ner.h), built by
+// tools/build_ner_lists.py: names of places and organisations (entries of
+// several words joined by single spaces), the words that end place and
+// organisation names, and the words written before a person's name.
+SELVO_EMBEDDED_RESOURCE(ner_places)
+SELVO_EMBEDDED_RESOURCE(ner_organisations)
+SELVO_EMBEDDED_RESOURCE(ner_place_heads)
+SELVO_EMBEDDED_RESOURCE(ner_organisation_heads)
+SELVO_EMBEDDED_RESOURCE(ner_titles)
