@@ -380,6 +380,11 @@ class StreamRestorer:
     def flush(self) -> str:
         return self._emit(len(self._buffer))
 
+    @property
+    def holding(self) -> bool:
+        """Whether text is held back, waiting for the next piece."""
+        return bool(self._buffer)
+
     def _emit(self, cut: int) -> str:
         if cut <= 0:
             return ""
@@ -421,6 +426,8 @@ class StreamRestorer:
     def _safe_cut_braced(self) -> int:
         b = self._buffer
         n = len(b)
+        if "{" not in b:
+            return n  # no placeholder can be open, nor one waiting for its ending
         hold = n
         # An opened "{{" (or a lone "{" at the end) not closed yet may be a
         # placeholder, known or not: held whole so that it is restored or
