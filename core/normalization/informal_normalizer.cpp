@@ -302,7 +302,7 @@ std::optional<std::string> replaced_ending(const std::string& lower,
 }
 
 // The question particle with its person endings, and "ki", written on to
-// the word before (izledinmi, gelecekmisin, dedimki); longest first.
+// the word before (izledinmi, gelecekmisin, dedimki).
 bool is_particle(std::string_view s) {
   static const std::array<std::string_view, 33> forms = {
       "mı", "mi", "mu", "mü", "mıyım", "miyim", "muyum", "müyüm", "mısın", "misin", "musun", "müsün",
@@ -315,7 +315,8 @@ bool is_particle(std::string_view s) {
 }
 
 // "X particle" for a word that is X with a particle written on, when X is
-// correct; X may itself be an informal form (biliyomusun).
+// correct; X may itself be an informal form (biliyomusun). The shortest
+// particle that leaves such an X wins.
 template <class Word>
 std::optional<std::string> particle_split(const std::string& lower, Word&& normalize_part) {
   // raporumu is well-formed (raporum-u) even when the checker doubts it.
