@@ -66,7 +66,7 @@ def test_deasciify_of_hostile_input_stays_bounded():
         ("yapcam", "yapacağım"),
         ("okucam", "okuyacağım"),  # vowel-final stem: y + harmony vowel
         ("çokkk", "çok"),
-        ("çoook", "çook"),  # the run is not at the end of the word
+        ("çoook", "çok"),  # a lengthened vowel inside the word
         ("saaat", "saat"),
         ("tmm", "tamam"),  # keys ending in a doubled letter are reached
         ("aynn", "aynen"),
@@ -76,6 +76,58 @@ def test_deasciify_of_hostile_input_stays_bounded():
 )
 def test_normalize_informal(text, expected):
     assert _core.normalize_informal(text) == expected
+
+
+@pytest.mark.parametrize(
+    "text,expected",
+    [
+        # Clipped futures after every stem shape: consonant-final, a
+        # narrowed vowel, a negative, a stem vowel before the buffer y,
+        # voicing, and a question particle written on.
+        ("sorucam", "soracağım"),
+        ("gitmicem", "gitmeyeceğim"),
+        ("gidicez", "gideceğiz"),
+        ("yazıcam", "yazacağım"),
+        ("başlıcak", "başlayacak"),
+        ("oynıycaz", "oynayacağız"),
+        ("giticem", "gideceğim"),
+        ("gelcekmisin", "gelecek misin"),
+        ("yağcakmış", "yağacakmış"),
+        # The progressive's r, negatives narrowed before y, particles.
+        ("bilmiyodum", "bilmiyordum"),
+        ("biliyomusun", "biliyor musun"),
+        ("gelemiyeceğim", "gelemeyeceğim"),
+        ("izledinmi", "izledin mi"),
+        ("dedimki", "dedim ki"),
+        # Lengthened letters, words without vowels, determiners written on.
+        ("tamaam", "tamam"),
+        ("yaa çoook iyiii", "ya çok iyi"),
+        ("cnm", "canım"),
+        ("birşey", "bir şey"),
+        # Missing diacritics, also in words that have some of them.
+        ("cok guzel olmus", "çok güzel olmuş"),
+        ("hocam sınav ne zaman acıklanıcak", "hocam sınav ne zaman açıklanacak"),
+        ("gunaydın", "günaydın"),
+        ("kardeşim bişey sorucam", "kardeşim bir şey soracağım"),
+    ],
+)
+def test_normalize_informal_real_chat(text, expected):
+    assert _core.normalize_informal(text) == expected
+
+
+@pytest.mark.parametrize(
+    "text",
+    [
+        "Meclis bugün toplanacak ve yasa teklifini görüşecek.",
+        "TBMM ile AKP",  # abbreviations
+        "Borsası'ndaki işlemler",  # a suffix after an apostrophe
+        "kitap bende",  # a locative, not "ben de"
+        "Suyun kaynama noktası",
+        "km",
+    ],
+)
+def test_normalize_informal_leaves_standard_text_alone(text):
+    assert _core.normalize_informal(text) == text
 
 
 def test_normalize_informal_keeps_a_rejected_guess_deduplicated():

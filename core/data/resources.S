@@ -40,6 +40,10 @@ SELVO_RESOURCE pii_health_terms, pii/health_terms.txt
 SELVO_RESOURCE pii_drug_names, pii/drug_names.txt
 SELVO_RESOURCE pii_health_heads, pii/health_heads.txt
 SELVO_RESOURCE pii_institution_words, pii/institution_words.txt
+SELVO_RESOURCE normalization_word_frequency, normalization/word_frequency.txt
+SELVO_RESOURCE normalization_word_context, normalization/word_context.txt
+SELVO_RESOURCE normalization_char_ngrams, normalization/char_ngrams.txt
+SELVO_RESOURCE normalization_chat_contractions, normalization/chat_contractions.txt
 SELVO_RESOURCE readability_familiar_words, readability/familiar_words.txt
 SELVO_RESOURCE ner_places, ner/places.txt
 SELVO_RESOURCE ner_organisations, ner/organisations.txt

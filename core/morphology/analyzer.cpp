@@ -69,6 +69,327 @@ std::vector<std::string> tags_of(const std::vector<std::string_view>& tags) {
   return std::vector<std::string>(tags.begin(), tags.end());
 }
 
+// Suffixes that derive a new word (a new part of speech, voice or verb from
+// a noun) rather than inflect one.
+bool is_derivation(std::string_view tag) {
+  static const std::unordered_set<std::string_view> kDerivations = {
+      "Dim", "Ness", "With", "Without", "Agt", "NounToVerb", "BecomeVerb", "CausVerb", "Inf", "ActN",
+      "Manner", "DevN", "DevGi", "DevGin", "DevGen", "PresPart", "PastPart", "FutPart", "Caus", "Pass",
+      "Ly", "Related", "RelClitic", "While", "SinceDoingSo", "WithoutHavingDoneSo", "AdvErek", "AdvInce", "AdvIp",
+  };
+  return kDerivations.contains(tag);
+}
+
+// How a root was found in the word: as written, or through one of the
+// regular stem changes undone (kitab -> kitap, burn -> burun, hakk -> hak),
+// or through another rewriting (a verb's narrowed vowel, the k before -ce).
+enum class RootShape : uint8_t { Plain, Softened, VowelDropped, Doubled, Narrowed, Other };
+
+// What the previous written suffix form leaves for the next one to match.
+enum class FormEnd : uint8_t {
+  Other,
+  SoftK,       // a final k whose transition also has the ğ spelling (-cek, -lik)
+  G,           // a final ğ (-eceğ, -liğ): a vowel must follow
+  Possessive,  // a third-person possessive: a case ending takes the pronominal n
+};
+
+// What the path so far leaves for the next suffix: how the last written
+// form ended and which suffix was taken last (written or not).
+struct Previous {
+  FormEnd end = FormEnd::Other;
+  uint8_t suffix = 0;  // the SuffixType of the last suffix + 1; 0 at the root
+
+  bool after(SuffixType type) const { return suffix == static_cast<uint8_t>(type) + 1; }
+  uint64_t bits() const { return (static_cast<uint64_t>(end) << 7) | suffix; }  // 9 bits
+};
+
+bool is_voiceless(char32_t c) {
+  switch (c) {
+    case U'ç': case U'f': case U'h': case U'k': case U'p': case U's': case U'ş': case U't':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool offers(const SuffixTransition& t, std::string_view form) {
+  for (const std::string& f : t.surfaces) {
+    if (f == form) return true;
+  }
+  return false;
+}
+
+// `form` with the character at byte offset `at` (of `old_len` bytes)
+// replaced by `c`.
+std::string with_char(std::string_view form, size_t at, size_t old_len, char32_t c) {
+  std::string out(form.substr(0, at));
+  utf8::append(out, c);
+  out.append(form.substr(at + old_len));
+  return out;
+}
+
+// The first vowel of a form, or 0.
+char32_t first_vowel_of(std::string_view form) {
+  for (size_t i = 0; i < form.size();) {
+    const char32_t c = utf8::next(form, i);
+    if (is_vowel(c)) return c;
+  }
+  return 0;
+}
+
+// The vowel that harmony puts in place of `v` (a two-way or four-way
+// vowel) after a vowel of the given backness and rounding; other vowels
+// stay.
+char32_t harmonious(char32_t v, bool back, bool round) {
+  if (v == U'a' || v == U'e') return back ? U'a' : U'e';
+  if (v == U'ı' || v == U'i' || v == U'u' || v == U'ü') return back ? (round ? U'u' : U'ı') : (round ? U'ü' : U'i');
+  return v;
+}
+
+// Whether two forms differ at most in their vowels.
+bool same_consonants(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    const char32_t x = utf8::next(a, i), y = utf8::next(b, j);
+    if (is_vowel(x) != is_vowel(y) || (!is_vowel(x) && x != y)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+// The root and the path so far, for the spelling checks of a strict search.
+struct SpellingContext {
+  std::string_view word;  // the whole normalised word
+  size_t root_end = 0;    // bytes of the word spelled by the root
+  RootShape shape = RootShape::Plain;
+  const DictionaryItem* item = nullptr;
+  bool apostrophe = false;  // the word was written with one (TBMM'ye)
+};
+
+// Whether `form`, a written form of transition `t` that the word spells at
+// byte `at`, is the form Turkish spelling calls for there, among the forms
+// the transition offers: the vowel that harmony gives after the last vowel
+// before it (front vowels after a root marked InverseHarmony), t for d, ç
+// for c and k for g after a voiceless consonant, the buffer letter or the
+// linking vowel that the preceding letter asks for, the pronominal n after
+// a third-person possessive, ğ rather than k before a vowel, and the root's
+// softening, vowel drop or doubling exactly before a vowel. A form is
+// rejected only when the transition offers the spelling that should have
+// been used instead, so suffixes that do not alternate are never rejected.
+// The narrowed negatives (mi, yemi, ...) are only written before -yor.
+bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Previous previous,
+                 const SpellingContext& ctx) {
+  if (form.empty()) return true;
+  const std::string_view before = ctx.word.substr(0, at);
+  size_t i = 0;
+  const char32_t first = utf8::next(form, i);
+  const size_t first_len = i;
+  const bool starts_vowel = is_vowel(first);
+  char32_t last = 0;
+  if (!before.empty()) {
+    size_t j = before.size();
+    last = utf8::prev(before, j);
+  }
+
+  // The root's own sound changes.
+  if (at == ctx.root_end) {
+    switch (ctx.shape) {
+      case RootShape::Softened: {
+        // k softens to ğ after a vowel and to g after n (hendeği, rengi).
+        if (!starts_vowel || before.size() < 2) return false;
+        size_t k = before.size();
+        const char32_t soft = utf8::prev(before, k);
+        const char32_t ahead = utf8::prev(before, k);
+        if ((soft == U'g' && is_vowel(ahead)) || (soft == U'ğ' && !is_vowel(ahead))) return false;
+        break;
+      }
+      case RootShape::VowelDropped:
+      case RootShape::Doubled:
+        if (!starts_vowel) return false;
+        break;
+      case RootShape::Plain:
+        // A root that must soften or lose a vowel before a vowel (kitap,
+        // burun, git) cannot take one unchanged. Doubling is not enforced:
+        // its mark often belongs to a homograph (ad "name" is not add, hal
+        // "state" is not hall).
+        if (starts_vowel && (ctx.item->has(RootAttribute::VowelDrop) || ctx.item->has(RootAttribute::Voicing))) {
+          return false;
+        }
+        break;
+      case RootShape::Narrowed:
+      case RootShape::Other:
+        break;
+    }
+  }
+
+  // The previous form's ending.
+  if (previous.end == FormEnd::SoftK && starts_vowel) return false;
+  if (previous.end == FormEnd::G && !starts_vowel) return false;
+  if (previous.end == FormEnd::Possessive && offers(t, "n" + std::string(form))) return false;
+  if (previous.end != FormEnd::Possessive && first == U'n' && form.size() > 1 && !is_vowel(static_cast<unsigned char>(form[1])) &&
+      offers(t, form.substr(1))) {
+    return false;  // kitabımnda for kitabımda
+  }
+
+  // A name or an abbreviation takes its inflections after an apostrophe
+  // (Ankara'da, not ankarada); derivations are written on (Ankaralı).
+  if (at == ctx.root_end && !ctx.apostrophe && is_proper_or_abbreviation(ctx.item->secondary_pos) &&
+      !is_derivation(tag(t.suffix))) {
+    return false;
+  }
+
+  // Derivations that only some stems take (bilim, sevgi, durgun, yorgan,
+  // korkut) are left to the lexicon's own entries for the derived words:
+  // written on any stem they make words no one writes (kalkım, gelit).
+  if (t.suffix == SuffixType::DevN || t.suffix == SuffixType::DevGi || t.suffix == SuffixType::DevGin ||
+      t.suffix == SuffixType::DevGen || (t.suffix == SuffixType::Caus && form.size() > 1 && form.back() == 't')) {
+    return false;
+  }
+
+  // The short persons (geldim, gelsen, geldik, geldiniz) only after the
+  // past and the conditional.
+  if ((t.from == MorphState::AfterTense || t.from == MorphState::AfterCopula) &&
+      (t.suffix == SuffixType::A1sg || t.suffix == SuffixType::A2sg || t.suffix == SuffixType::A1pl ||
+       t.suffix == SuffixType::A2pl) &&
+      (form == "m" || form == "k" || first == U'n') &&
+      !(previous.after(SuffixType::Past) || previous.after(SuffixType::Cond) || previous.after(SuffixType::CopPast) ||
+        previous.after(SuffixType::CopCond))) {
+    return false;
+  }
+
+  // The optative's first person plural only after the optative, and a
+  // verbal plural after a case only after the locative or değil.
+  if (t.suffix == SuffixType::A1pl && (form == "lım" || form == "lim") && !previous.after(SuffixType::Opt)) return false;
+  if (t.from == MorphState::AfterCase && t.suffix == SuffixType::VA3pl && !previous.after(SuffixType::Loc) &&
+      previous.suffix != 0) {
+    return false;
+  }
+
+  // Narrowed negatives only before -yor.
+  if (t.suffix == SuffixType::Neg || t.suffix == SuffixType::NegAbil) {
+    size_t k = form.size();
+    const char32_t end = utf8::prev(form, k);
+    if ((end == U'ı' || end == U'i' || end == U'u' || end == U'ü') &&
+        !ctx.word.substr(at + form.size()).starts_with("yor")) {
+      return false;
+    }
+  }
+
+  // Vowel harmony of the form's first vowel.
+  std::optional<char32_t> harmony;
+  size_t harmony_at = std::string_view::npos;
+  for (size_t k = before.size(); k > 0;) {
+    const char32_t c = utf8::prev(before, k);
+    if (is_vowel(c)) {
+      harmony = c;
+      harmony_at = k;
+      break;
+    }
+  }
+  if (!harmony) {
+    // A root without a vowel (a letter, an abbreviation) takes its endings
+    // after an apostrophe, by the name of its letters; written on, a suffix
+    // whose vowels alternate has nothing to agree with.
+    if (!ctx.apostrophe) {
+      for (const std::string& other : t.surfaces) {
+        if (other != form && same_consonants(other, form)) return false;
+      }
+    }
+  } else {
+    if (harmony_at < ctx.root_end && ctx.shape == RootShape::VowelDropped) {
+      // burn-u, vakt-i: the dropped vowel still sets the harmony.
+      if (std::optional<char32_t> v = last_vowel(ctx.item->root)) harmony = v;
+    }
+    bool back = is_back_vowel(*harmony);
+    bool round = is_rounded_vowel(*harmony);
+    if (at == ctx.root_end && ctx.shape == RootShape::Narrowed) {
+      // The verb's final a or e narrowed before -iyor takes the backness of
+      // that vowel and the rounding of the one before it: başl-ıyor,
+      // oyn-uyor, hayall-iyor, söyl-üyor.
+      std::string_view root = ctx.item->root;
+      size_t k = root.size();
+      const char32_t final_vowel = k > 0 ? utf8::prev(root, k) : 0;
+      back = final_vowel == U'a';
+      std::optional<char32_t> before_final = last_vowel(root.substr(0, k));
+      round = before_final && is_rounded_vowel(*before_final);
+    }
+    // The form is wrong when the transition has another spelling of it
+    // (the same consonants) whose first vowel is the one harmony wants;
+    // later vowels follow within the form (ımız, imiz; ebil, abil).
+    const char32_t vowel = first_vowel_of(form);
+    const char32_t wanted = harmonious(vowel, back, round);
+    if (vowel != wanted) {
+      bool offered = false;
+      for (const std::string& other : t.surfaces) {
+        offered = offered || (first_vowel_of(other) == wanted && same_consonants(other, form));
+      }
+      // After a root marked InverseHarmony the front vowel is expected, but
+      // the regular one is accepted too: the mark often belongs to a
+      // homograph (sol the note, solü; sol "left", solda).
+      const bool inverse = harmony_at < ctx.root_end && ctx.item->has(RootAttribute::InverseHarmony);
+      if (offered && !(inverse && vowel == harmonious(vowel, false, round))) return false;
+    }
+  }
+
+  // Voicing of the first consonant.
+  char32_t pair = 0;
+  switch (first) {
+    case U'd': pair = U't'; break;
+    case U't': pair = U'd'; break;
+    case U'c': pair = U'ç'; break;
+    case U'ç': pair = U'c'; break;
+    case U'g': pair = U'k'; break;
+    case U'k': pair = U'g'; break;
+    default: break;
+  }
+  if (pair != 0 && last != 0) {
+    const bool voiceless_form = first == U't' || first == U'ç' || first == U'k';
+    if (voiceless_form != is_voiceless(last) && offers(t, with_char(form, 0, first_len, pair))) return false;
+  }
+
+  // Buffer letters and linking vowels.
+  if (last != 0) {
+    if (is_vowel(last)) {
+      if (starts_vowel) {
+        if (form.size() > first_len && offers(t, form.substr(first_len))) return false;  // okuar, arabaım
+        for (std::string_view buffer : {"y", "n", "s", "ş"}) {
+          if (offers(t, std::string(buffer) + std::string(form))) return false;  // arabaı
+        }
+      }
+    } else if (!starts_vowel) {
+      if ((first == U'y' || first == U'n' || first == U's' || first == U'ş') && form.size() > first_len) {
+        size_t k = first_len;
+        if (is_vowel(utf8::next(form, k)) && offers(t, form.substr(first_len))) return false;  // kitapyı
+      }
+      // The causative is -t after l and r of a longer stem as after a vowel
+      // (bayılt, delirt; but öl-dür).
+      size_t vowels = 0;
+      for (size_t k = 0; k < before.size();) vowels += is_vowel(utf8::next(before, k)) ? 1 : 0;
+      const bool causative_t = t.suffix == SuffixType::Caus && (last == U'l' || last == U'r') && vowels >= 2;
+      // Both az-cık and az-ıcık are diminutives.
+      const bool free_link = causative_t || t.suffix == SuffixType::Dim;
+      for (char32_t v : {U'a', U'e', U'ı', U'i', U'u', U'ü'}) {
+        if (free_link) break;
+        std::string linked = utf8::encode(v);
+        linked.append(form);
+        if (offers(t, linked)) return false;  // kitapm, gelr
+      }
+    }
+  }
+  return true;
+}
+
+// What a written form leaves for the next one.
+FormEnd form_end(const SuffixTransition& t, std::string_view form) {
+  if (t.suffix == SuffixType::P3sg || t.suffix == SuffixType::P3pl) return FormEnd::Possessive;
+  if (form.ends_with("ğ")) return FormEnd::G;
+  if (form.ends_with("k")) {
+    std::string soft(form.substr(0, form.size() - 1));
+    soft += "ğ";
+    if (offers(t, soft)) return FormEnd::SoftK;
+  }
+  return FormEnd::Other;
+}
+
 // The depth-first suffix search from one root entry.
 //
 // Two transitions can carry the same suffix type and forms (the causative
@@ -90,11 +411,23 @@ class SuffixSearch {
     tags_.reserve(kMaxSuffixes + 1);
   }
 
+  // Makes the search strict: every form must pass well_formed() for the
+  // word `word`, whose suffixes start after its first `root_end` bytes,
+  // spelled by a root found in this shape.
+  void spell_strictly(std::string_view word, size_t root_end, RootShape shape, bool apostrophe) {
+    strict_ = true;
+    spelling_.apostrophe = apostrophe;
+    spelling_.word = word;
+    spelling_.root_end = root_end;
+    spelling_.shape = shape;
+    spelling_.item = &item_;
+  }
+
   void run(MorphState state, PrimaryPos pos, char32_t last_letter, std::string_view rest) {
     tags_.assign(1, short_tag(item_.primary_pos));
     chain_ = 0;
     total_ = rest.size();
-    step(state, pos, last_letter, rest, 0);
+    step(state, pos, last_letter, rest, 0, Previous{});
   }
 
  private:
@@ -115,24 +448,31 @@ class SuffixSearch {
     }
   };
 
-  void step(MorphState state, PrimaryPos pos, char32_t last_letter, std::string_view rest, size_t depth) {
+  void step(MorphState state, PrimaryPos pos, char32_t last_letter, std::string_view rest, size_t depth,
+            Previous previous) {
     if (depth > kMaxSuffixes) return;
     if (rest.empty()) {
+      if (strict_ && previous.end == FormEnd::G) return;  // geleceğ
       emit(pos);
       return;
     }
     const bool memo = depth >= kMemoDepth && total_ < kMemoMaxText;
-    // The point: position (24 bits), depth (4), state (5), part of speech
-    // (4), letter class (2).
+    // The point: what the previous suffix left (9 bits, only a strict
+    // search looks at it), position (24), depth (4), state (5), part of
+    // speech (4), letter class (2). Within one word the text before a
+    // position is fixed, so nothing else decides what a strict search
+    // accepts from here.
     uint64_t point = 0;
     unsigned __int128 seen = 0;
     if (memo) {
-      point = (static_cast<uint64_t>(total_ - rest.size()) << 16) | (static_cast<uint64_t>(depth) << 12) |
-              (static_cast<uint64_t>(state) << 6) | (static_cast<uint64_t>(pos) << 2) | letter_class(last_letter);
+      point = (previous.bits() << 40) | (static_cast<uint64_t>(total_ - rest.size()) << 16) |
+              (static_cast<uint64_t>(depth) << 12) | (static_cast<uint64_t>(state) << 6) |
+              (static_cast<uint64_t>(pos) << 2) | letter_class(last_letter);
       if (dead_.contains(point)) return;
       if (collapse_) {
-        // The chain of suffix types (7 bits each, at most 10) and the point.
-        seen = (chain_ << 40) | point;
+        // The chain of suffix types (7 bits each, at most 10) and the point
+        // (49 bits).
+        seen = (chain_ << 49) | point;
         auto it = visited_.find(seen);
         if (it != visited_.end()) {
           // The earlier visit is complete (every step consumes text, so it
@@ -154,11 +494,19 @@ class SuffixSearch {
         if (!form.empty() && static_cast<unsigned char>(form[0]) != first_byte) continue;
         if (!rest.starts_with(form)) continue;
         if (!surface_allowed(t.suffix, form, last_letter)) continue;
+        Previous next = previous;
+        if (strict_) {
+          const size_t at = spelling_.word.size() - rest.size();
+          if (!well_formed(t, form, at, previous, spelling_)) continue;
+          if (!form.empty()) next.end = form_end(t, form);
+          next.suffix = static_cast<uint8_t>(static_cast<uint8_t>(t.suffix) + 1);
+        }
         tags_.push_back(tag(t.suffix));
         const unsigned __int128 saved = chain_;
         chain_ = (chain_ << 7) | static_cast<unsigned __int128>(static_cast<uint8_t>(t.suffix) + 1);
         // An unwritten morpheme leaves the last letter as it was.
-        step(t.to, next_pos, form.empty() ? last_letter : last_char(form), rest.substr(form.size()), depth + 1);
+        step(t.to, next_pos, form.empty() ? last_letter : last_char(form), rest.substr(form.size()), depth + 1,
+             next);
         chain_ = saved;
         tags_.pop_back();
       }
@@ -192,6 +540,8 @@ class SuffixSearch {
   bool collapse_;
   std::vector<MorphParse>& out_;
   std::vector<std::string_view> tags_;
+  bool strict_ = false;
+  SpellingContext spelling_;
   unsigned __int128 chain_ = 0;  // suffix types taken so far, 7 bits each (type + 1)
   size_t total_ = 0;
   size_t emitted_ = 0;
@@ -255,16 +605,6 @@ float suffixed_score(const DictionaryItem& item, bool apostrophe) {
   return 0.95f;
 }
 
-// Suffixes that derive a new word (a new part of speech, voice or verb from
-// a noun) rather than inflect one.
-bool is_derivation(std::string_view tag) {
-  static const std::unordered_set<std::string_view> kDerivations = {
-      "Dim", "Ness", "With", "Without", "Agt", "NounToVerb", "BecomeVerb", "CausVerb", "Inf", "ActN",
-      "Manner", "DevN", "DevGi", "DevGin", "DevGen", "PresPart", "PastPart", "FutPart", "Caus", "Pass",
-      "Ly", "Related", "RelClitic", "While", "SinceDoingSo", "WithoutHavingDoneSo", "AdvErek", "AdvInce", "AdvIp",
-  };
-  return kDerivations.contains(tag);
-}
 
 // How plausible an analysis is, for ordering analyses of equal score;
 // higher is better. Weighs how often the root is a lemma in annotated text
@@ -456,7 +796,7 @@ Result<void> TurkishMorphology::load_dictionary_file(const std::string& path) {
 }
 
 void TurkishMorphology::analyze_plain(std::string_view word, std::string_view surface, bool capitalized,
-                                      bool apostrophe, std::vector<MorphParse>& out) const {
+                                      bool apostrophe, bool strict, std::vector<MorphParse>& out) const {
   const RootLexicon& lex = *lexicon_;
 
   // Whole-word entries.
@@ -510,7 +850,7 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
     const std::string_view stem = word.substr(0, bounds[k]);
     const std::string_view rest = word.substr(bounds[k]);
 
-    auto search = [&](std::string_view s, Need need) {
+    auto search = [&](std::string_view s, Need need, RootShape shape) {
       for (const DictionaryItem& item : lex.lookup(s)) {
         switch (need) {
           case Need::Any: break;
@@ -522,19 +862,22 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
         }
         StartState start = start_state(item.primary_pos, item.root);
         if (!start.searches) continue;
+
         SuffixSearch walk(*graph_, item, surface, suffixed_score(item, apostrophe), true, out);
+        if (strict) walk.spell_strictly(word, stem.size(), shape, apostrophe);
         walk.run(start.state, item.primary_pos, last_char(s), rest);
         // Pronouns with paradigms of their own search a second time.
         StartState extra = extra_start_state(item.primary_pos, item.root);
         if (extra.searches) {
           SuffixSearch second(*graph_, item, surface, suffixed_score(item, apostrophe), true, out);
+          if (strict) second.spell_strictly(word, stem.size(), shape, apostrophe);
           second.run(extra.state, item.primary_pos, last_char(s), rest);
         }
       }
     };
 
     // a. The stem itself.
-    search(stem, Need::Any);
+    search(stem, Need::Any, RootShape::Plain);
 
     const size_t last_start = bounds[k - 1];
     const std::string_view head = stem.substr(0, last_start);
@@ -553,7 +896,7 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
     if (hard) {
       variant.assign(head);
       utf8::append(variant, hard);
-      search(variant, Need::Voicing);
+      search(variant, Need::Voicing, RootShape::Softened);
     }
 
     // c. A dropped vowel restored before the last consonant.
@@ -565,28 +908,28 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
           variant.assign(head);
           utf8::append(variant, v);
           utf8::append(variant, last);
-          search(variant, Need::VowelDrop);
+          search(variant, Need::VowelDrop, RootShape::VowelDropped);
         }
       }
       // d. A doubled final consonant undone.
-      if (k >= 3 && last == before_last && !is_vowel(last)) search(head, Need::Doubling);
+      if (k >= 3 && last == before_last && !is_vowel(last)) search(head, Need::Doubling, RootShape::Doubled);
     }
 
     // e. A final k softened to c/ç before the remainder (the remainder keeps it).
     if (rest.starts_with("c") || rest.starts_with("ç")) {
       variant.assign(stem);
       variant += 'k';
-      search(variant, Need::Any);
+      search(variant, Need::Any, RootShape::Other);
     }
 
     // f. ye/de written yi/di before y (yiyor, diyor).
     if ((stem == "yi" || stem == "di") && rest.starts_with("y")) {
-      search(stem == "yi" ? "ye" : "de", Need::Verb);
+      search(stem == "yi" ? "ye" : "de", Need::Verb, RootShape::Other);
     }
 
     // h. The dative of ben and sen: bana, sana.
     if ((stem == "ban" || stem == "san") && rest.starts_with("a")) {
-      search(stem == "ban" ? "ben" : "sen", Need::Pron);
+      search(stem == "ban" ? "ben" : "sen", Need::Pron, RootShape::Other);
     }
 
     // g. A stem-final a/e narrowed before the progressive (başlıyor).
@@ -594,10 +937,10 @@ void TurkishMorphology::analyze_plain(std::string_view word, std::string_view su
         rest.starts_with("üyor")) {
       variant.assign(stem);
       variant += 'a';
-      search(variant, Need::Verb);
+      search(variant, Need::Verb, RootShape::Narrowed);
       variant.assign(stem);
       variant += 'e';
-      search(variant, Need::Verb);
+      search(variant, Need::Verb, RootShape::Narrowed);
     }
   }
 }
@@ -654,7 +997,13 @@ std::vector<MorphParse> TurkishMorphology::analyze_or_guess(std::string_view wor
   return out;
 }
 
-std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const {
+std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const { return analyze_with(word, false); }
+
+std::vector<MorphParse> TurkishMorphology::analyze_well_formed(std::string_view word) const {
+  return analyze_with(word, true);
+}
+
+std::vector<MorphParse> TurkishMorphology::analyze_with(std::string_view word, bool strict) const {
   std::vector<MorphParse> out;
   const std::string_view surface = utf8::trim_space(word);
   if (surface.empty()) return out;
@@ -665,7 +1014,7 @@ std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const 
 
   const size_t mark = normalized.find('\'');
   if (mark == std::string::npos || mark == 0 || mark + 1 == normalized.size()) {
-    analyze_plain(normalized, surface, capitalized, apostrophe, out);
+    analyze_plain(normalized, surface, capitalized, apostrophe, strict, out);
     sort_and_dedupe(out);
     return out;
   }
@@ -675,7 +1024,7 @@ std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const 
   const std::string_view suffixes = std::string_view(normalized).substr(mark + 1);
   std::string joined = stem;
   joined += suffixes;
-  analyze_plain(joined, surface, capitalized, apostrophe, out);
+  analyze_plain(joined, surface, capitalized, apostrophe, strict, out);
   sort_and_dedupe(out);
   std::erase_if(out, [&](const MorphParse& p) { return p.primary_pos != PrimaryPos::Noun || p.root != stem; });
   if (!out.empty()) return out;
@@ -683,6 +1032,7 @@ std::vector<MorphParse> TurkishMorphology::analyze(std::string_view word) const 
   const DictionaryItem temporary(stem, stem, PrimaryPos::Noun, SecondaryPos::ProperNoun,
                                  RootAttributes(RootAttribute::ProperNoun));
   SuffixSearch walk(*graph_, temporary, surface, suffixed_score(temporary, apostrophe), false, out);
+  if (strict) walk.spell_strictly(joined, stem.size(), RootShape::Plain, true);
   walk.run(MorphState::NominalRoot, PrimaryPos::Noun, last_char(stem), suffixes);
   return out;
 }

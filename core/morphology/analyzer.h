@@ -78,6 +78,19 @@ class TurkishMorphology {
   // spells the word. Other subsystems use this to ask "is it a word".
   std::vector<MorphParse> analyze(std::string_view word) const;
 
+  // The analyses of analyze() whose suffixes are spelled the way Turkish
+  // spells them after what precedes them, in the same order: each suffix
+  // vowel follows vowel harmony (front after a root marked InverseHarmony),
+  // d/t, c/ç and g/k follow the preceding consonant, a buffer letter or a
+  // linking vowel stands where the preceding letter calls for it, the
+  // pronominal n follows a third-person possessive, ğ stands for k before a
+  // vowel, and a root's softening, vowel drop or doubling appears exactly
+  // before a vowel. So ‹evlar›, ‹kitapı›, ‹kitapda›, ‹arabaı› and
+  // ‹gelecekim› have none, ‹evler›, ‹kitabı›, ‹kitapta›, ‹arabayı› and
+  // ‹geleceğim› keep theirs. Spell checking and diacritic restoration use
+  // this to tell words from near misses.
+  std::vector<MorphParse> analyze_well_formed(std::string_view word) const;
+
   // analyze(), and for a word without analysis a guess (empty when the word
   // is neither):
   //  - a number (digits with . , : / - + %, e.g. 17, 1.250,50, 14.00-19.00,
@@ -116,8 +129,9 @@ class TurkishMorphology {
 
  private:
   RootLexicon& own_lexicon();
+  std::vector<MorphParse> analyze_with(std::string_view word, bool well_formed) const;
   void analyze_plain(std::string_view normalized, std::string_view surface, bool capitalized,
-                     bool has_apostrophe, std::vector<MorphParse>& out) const;
+                     bool has_apostrophe, bool well_formed, std::vector<MorphParse>& out) const;
 
   const TurkishMorphotactics* graph_;
   std::unique_ptr<RootLexicon> owned_;

@@ -269,6 +269,24 @@ const Row kRows[] = {
     {S::PronounN, T::Ins, S::AfterCase, {"nunla", "nla"}},
     {S::PronounN, T::Equ, S::AfterCase, {"nca"}},
     {S::PersonalGen, T::Gen, S::AfterCase, {"im"}},
+    // The first person plural of the optative (bakalım, gidelim).
+    {S::AfterTense, T::A1pl, S::AfterPerson, {"lım", "lim"}},
+    // The copula after a derived adjective ending in a vowel
+    // (güleryüzlüydü, hastalıklıydı).
+    {S::DerivedAdjective, T::CopPast, S::AfterCopula, {"ydı", "ydi", "ydu", "ydü"}},
+    {S::DerivedAdjective, T::CopEvid, S::AfterEvidentialPerson, {"ymış", "ymiş", "ymuş", "ymüş"}},
+    // A verbal plural after a locative and after değil (evdeler, değiller,
+    // değillerdi).
+    {S::AfterCase, T::VA3pl, S::AfterVerbalPlural, {"ler", "lar"}},
+    // The question particle with its persons and copulas (mısınız, musun,
+    // mıdır, miydi, mıymış), from the particle's second start.
+    {S::QuestionCopula, T::CopPres1sg, S::AfterPerson, {"yım", "yim", "yum", "yüm"}},
+    {S::QuestionCopula, T::CopPres2sg, S::AfterPerson, {"sın", "sin", "sun", "sün"}},
+    {S::QuestionCopula, T::CopPres1pl, S::AfterPerson, {"yız", "yiz", "yuz", "yüz"}},
+    {S::QuestionCopula, T::CopPres2pl, S::AfterPerson, {"sınız", "siniz", "sunuz", "sünüz"}},
+    {S::QuestionCopula, T::CopPres3sg, S::AfterCopula, {"dır", "dir", "dur", "dür"}},
+    {S::QuestionCopula, T::CopPast, S::AfterCopula, {"ydı", "ydi", "ydu", "ydü"}},
+    {S::QuestionCopula, T::CopEvid, S::AfterEvidentialPerson, {"ymış", "ymiş", "ymuş", "ymüş"}},
 };
 
 }  // namespace
@@ -307,6 +325,7 @@ std::string_view name(MorphState state) noexcept {
     case S::Imperative: return "Imperative";
     case S::AfterVerbalPlural: return "AfterVerbalPlural";
     case S::AfterEvidentialPerson: return "AfterEvidentialPerson";
+    case S::QuestionCopula: return "QuestionCopula";
   }
   return {};
 }
@@ -331,6 +350,7 @@ StartState start_state(PrimaryPos pos, std::string_view root) noexcept {
 }
 
 StartState extra_start_state(PrimaryPos pos, std::string_view root) noexcept {
+  if (pos == PrimaryPos::Q) return {true, S::QuestionCopula};
   if (pos != PrimaryPos::Pron) return {};
   if (root == "bu" || root == "şu" || root == "o") return {true, S::PronounN};
   if (root == "ben" || root == "biz") return {true, S::PersonalGen};

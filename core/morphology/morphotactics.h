@@ -68,8 +68,9 @@ enum class MorphState : uint8_t {
   Imperative = 22,             // the unwritten imperative before its person (gelsin)
   AfterVerbalPlural = 23,      // a verbal third-person plural that a copula may follow
   AfterEvidentialPerson = 24,  // an evidential copula that a person may follow
+  QuestionCopula = 25,         // the question particle before a copula or person (misin, mıydı)
 };
-inline constexpr size_t kMorphStateSlots = 25;
+inline constexpr size_t kMorphStateSlots = 26;
 // The number of transitions in the core table; later rows only add paths.
 inline constexpr size_t kCoreTransitionCount = 111;
 
@@ -96,7 +97,8 @@ struct StartState {
 StartState start_state(PrimaryPos pos, std::string_view root) noexcept;
 // A second start for the pronouns with paradigms of their own: bu, şu and o
 // also search from PronounN (bunu, onlar, onun), ben and biz from
-// PersonalGen (benim, bizim). Nothing for every other root.
+// PersonalGen (benim, bizim); and for the question particle, from
+// QuestionCopula (misin, mıdır, miydi). Nothing for every other root.
 StartState extra_start_state(PrimaryPos pos, std::string_view root) noexcept;
 
 // Whether a suffix may be taken at this point of a path: `depth` is the

@@ -82,13 +82,25 @@ TurkishSpellChecker::TurkishSpellChecker() {
 }
 
 void TurkishSpellChecker::add_lowercase(std::string w) {
-  if (vocabulary_.insert(w).second) words_.push_back(std::move(w));
+  if (!vocabulary_.insert(w).second) return;
+  vocabulary_hashes_.insert(std::hash<std::string_view>{}(w), true);
+  words_.push_back(std::move(w));
 }
 
-void TurkishSpellChecker::add_word(std::string_view word) { add_lowercase(to_turkish_lower(word)); }
+bool TurkishSpellChecker::in_vocabulary(std::string_view w) const {
+  return vocabulary_hashes_.find(std::hash<std::string_view>{}(w)) != nullptr && vocabulary_.contains(std::string(w));
+}
+
+void TurkishSpellChecker::add_word(std::string_view word) {
+  std::string w = to_turkish_lower(word);
+  added_.insert(w);
+  add_lowercase(std::move(w));
+}
 
 bool TurkishSpellChecker::known(const std::string& lower) const {
-  return vocabulary_.count(lower) > 0 || !analyzer_.analyze(lower).empty();
+  if (added_.contains(lower)) return true;
+  if (!in_vocabulary(lower) && analyzer_.analyze_well_formed(lower).empty()) return false;
+  return !looks_like_slip(lower);
 }
 
 bool TurkishSpellChecker::is_correct(std::string_view word) const { return known(to_turkish_lower(word)); }
@@ -201,7 +213,7 @@ struct Candidate {
 
 }  // namespace
 
-// The result is the first `max_suggestions` words of the word list within
+// The nearest words: the first `keep` words of the word list within
 // `max_distance`, ordered by distance and then by list order. Only that many
 // are kept: once they are held, a later word can enter only with a smaller
 // distance than the last one kept (on a tie the earlier word stays), so the
@@ -211,11 +223,9 @@ struct Candidate {
 // its length. A max_distance beyond every possible distance thus costs no
 // more than one that just reaches it, and the result is the same as that of
 // the plain scan over all words.
-std::vector<SpellSuggestion> TurkishSpellChecker::suggest(std::string_view word, uint64_t max_distance,
-                                                          uint64_t max_suggestions) const {
-  const std::string w = to_turkish_lower(word);
-  if (known(w)) return {SpellSuggestion{w, 0, 1.0f}};
-  const size_t keep = static_cast<size_t>(std::min<uint64_t>(max_suggestions, words_.size()));
+std::vector<SpellSuggestion> TurkishSpellChecker::nearest_words(const std::string& w, uint64_t max_distance,
+                                                                size_t keep) const {
+  keep = std::min(keep, words_.size());
   if (keep == 0) return {};
 
   DistancesFrom distance(w);
@@ -244,6 +254,19 @@ std::vector<SpellSuggestion> TurkishSpellChecker::suggest(std::string_view word,
     found.push_back({words_[c.index], c.distance, 1.0f / static_cast<float>(c.distance + 1)});
   }
   return found;
+}
+
+// The corrections (one slip away, most likely first); a word without any
+// gets the nearest vocabulary words instead.
+std::vector<SpellSuggestion> TurkishSpellChecker::suggest(std::string_view word, uint64_t max_distance,
+                                                          uint64_t max_suggestions) const {
+  const std::string w = to_turkish_lower(word);
+  if (known(w)) return {SpellSuggestion{w, 0, 1.0f}};
+  const size_t keep = static_cast<size_t>(std::min<uint64_t>(max_suggestions, SIZE_MAX));
+  if (keep == 0) return {};
+  std::vector<SpellSuggestion> found = corrections(w, max_distance, keep);
+  if (!found.empty()) return found;
+  return nearest_words(w, max_distance, keep);
 }
 
 }  // namespace selvo

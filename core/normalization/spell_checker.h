@@ -1,10 +1,19 @@
 // Spelling check and suggestions.
 //
-// A word is correct when it is in the vocabulary (the citation forms of the
-// embedded lexicon plus words added at run time) or the morphological
-// analyser accepts it, so every inflected form of a known root passes.
-// Suggestions are vocabulary words within a small byte-level edit distance,
-// nearest first.
+// A word is correct when it was added at run time, or when it is a citation
+// form of the embedded lexicon or the morphological analyser finds a
+// well-formed analysis of it (suffixes in vowel harmony and spelled as they
+// must be after what precedes them), so every properly inflected form of a
+// known root passes and ‹evlar› or ‹kitapı› do not; unless the corpora never
+// wrote it and it is one slip away from a word they write so often that a
+// slip is the likelier story (‹zama› for ‹zaman›, ‹yakin› for ‹yakın›).
+//
+// Suggestions for an incorrect word are first its corrections: the correct
+// words one slip of the fingers away (normalization/typo_model.h), ranked
+// by how likely that slip is and how often the word is written
+// (normalization/corpus_statistics.h); then, to fill the list, the
+// vocabulary words nearest in bytes. Every suggestion lies within the
+// byte-level edit distance asked for.
 #pragma once
 
 #include <array>
@@ -16,6 +25,7 @@
 #include <vector>
 
 #include "morphology/analyzer.h"
+#include "normalization/flat_table.h"
 
 namespace selvo {
 
@@ -41,13 +51,33 @@ class TurkishSpellChecker {
 
   const std::vector<std::string>& words() const noexcept { return words_; }
 
+  // The correct words one slip away from `lower` (a lowercase word) whose
+  // byte distance to it is at most `max_distance`, each once, most likely
+  // first: by the weight of the slip plus the log of how often the word is
+  // written, then in byte order; the first `limit` of them.
+  std::vector<SpellSuggestion> corrections(const std::string& lower, uint64_t max_distance,
+                                           size_t limit = SIZE_MAX) const;
+
+  // The first `keep` words of the word list within `max_distance` bytes of
+  // `lower`, nearest first, then in list order.
+  std::vector<SpellSuggestion> nearest_words(const std::string& lower, uint64_t max_distance, size_t keep) const;
+
  private:
   void add_lowercase(std::string w);
   bool known(const std::string& lower) const;
+  // Whether `lower`, a word the corpora never wrote, is far more likely a
+  // slip of a word they write often (zama for zaman, yakin for yakın).
+  bool looks_like_slip(const std::string& lower) const;
 
   TurkishMorphology analyzer_;
   std::vector<std::string> words_;  // first-added order
   std::unordered_set<std::string> vocabulary_;
+  // The hashes of the vocabulary words: most candidates of a correction
+  // are not words, and a miss here settles that without a string compare.
+  FlatTable<uint64_t, bool> vocabulary_hashes_;
+  std::unordered_set<std::string> added_;  // by add_word: always correct
+
+  bool in_vocabulary(std::string_view w) const;
 };
 
 // Byte edit distances from one word w to many others, for a scan over a

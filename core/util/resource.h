@@ -57,6 +57,16 @@ SELVO_EMBEDDED_RESOURCE(pii_drug_names)
 SELVO_EMBEDDED_RESOURCE(pii_health_heads)
 // Words that end the names of institutions, streets and places.
 SELVO_EMBEDDED_RESOURCE(pii_institution_words)
+// Corpus statistics of the normalizers (normalization/corpus_statistics.h),
+// built by tools/build_normalization_data.py: word frequencies, the
+// neighbours of words that differ only in diacritics, and character
+// n-grams; LF lines of tab-separated fields.
+SELVO_EMBEDDED_RESOURCE(normalization_word_frequency)
+SELVO_EMBEDDED_RESOURCE(normalization_word_context)
+SELVO_EMBEDDED_RESOURCE(normalization_char_ngrams)
+// Chat contractions of the informal normalizer ("informal<TAB>standard"),
+// chosen by the same script from the StarLang misspellings list.
+SELVO_EMBEDDED_RESOURCE(normalization_chat_contractions)
 // Everyday words for the readability formulas (readability/kalyoncu.h): one
 // lowercase word a line, CRLF, verbs as infinitives; built by
 // tools/build_familiar_words.py.

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "normalization/letter_runs.h"
-#include "phonology/alphabet.h"
 #include "normalization/spell_checker.h"
+#include "normalization/typo_model.h"
+#include "phonology/alphabet.h"
 
 namespace selvo {
 namespace {
@@ -118,7 +121,8 @@ TEST(DistancesFrom, AgreesWithTheDefinitionUnderEveryBound) {
   }
 }
 
-// What suggest() must return: the plain scan of the word list.
+// The nearest words of the word list, by the definition: what suggest()
+// returns for a word without corrections.
 std::vector<SpellSuggestion> plain_scan(const TurkishSpellChecker& checker, std::string_view word,
                                         uint64_t max_distance, uint64_t max_suggestions) {
   const std::string w = to_turkish_lower(word);
@@ -135,21 +139,154 @@ std::vector<SpellSuggestion> plain_scan(const TurkishSpellChecker& checker, std:
   return found;
 }
 
-TEST(SpellChecker, SuggestionsAreThoseOfThePlainScanForAnyLimits) {
-  const TurkishSpellChecker checker;
+const TurkishSpellChecker& shared_checker() {
+  static const TurkishSpellChecker checker;
+  return checker;
+}
+
+struct Limits {
+  uint64_t max_distance, max_suggestions;
+};
+constexpr Limits kLimits[] = {{2, 5}, {4, 40}, {UINT64_MAX, 5}, {UINT64_MAX, 1}, {6, UINT64_MAX}, {UINT64_MAX, 3000}};
+
+TEST(SpellChecker, WithoutCorrectionsTheNearestWordsForAnyLimits) {
+  const TurkishSpellChecker& checker = shared_checker();
   WordMaker make;
-  const std::string words[] = {"ktap", "kıtapx", "evlerimizdekilerxq", "zzzq", "qx" + make.random(90),
-                               make.reversed_runs(120)};
-  struct Limits {
-    uint64_t max_distance, max_suggestions;
-  } limits[] = {{2, 5}, {4, 40}, {UINT64_MAX, 5}, {UINT64_MAX, 1}, {6, UINT64_MAX}, {UINT64_MAX, 3000}};
+  const std::string words[] = {"evlerimizdekilerxq", "zzzq", "qx" + make.random(90), make.reversed_runs(120)};
   for (const std::string& w : words) {
     ASSERT_FALSE(checker.is_correct(w)) << w;
-    for (const Limits& l : limits) {
+    for (const Limits& l : kLimits) {
+      ASSERT_TRUE(checker.corrections(to_turkish_lower(w), l.max_distance, l.max_suggestions).empty()) << w;
       EXPECT_EQ(checker.suggest(w, l.max_distance, l.max_suggestions),
                 plain_scan(checker, w, l.max_distance, l.max_suggestions))
           << "‹" << w << "› max_distance " << l.max_distance << ", max_suggestions " << l.max_suggestions;
     }
+  }
+}
+
+TEST(SpellChecker, CorrectionsComeFirstAndAloneWhenThereAreAny) {
+  const TurkishSpellChecker& checker = shared_checker();
+  for (const std::string w : {"ktap", "Kitpa", "evlr", "geleceğm"}) {
+    for (const Limits& l : kLimits) {
+      const auto fixes = checker.corrections(to_turkish_lower(w), l.max_distance, l.max_suggestions);
+      ASSERT_FALSE(fixes.empty()) << w;
+      EXPECT_EQ(checker.suggest(w, l.max_distance, l.max_suggestions), fixes) << w;
+    }
+  }
+}
+
+// The first correction of a typo made with each kind of slip.
+TEST(SpellChecker, LikeliestCorrectionFirst) {
+  const TurkishSpellChecker& checker = shared_checker();
+  const struct {
+    const char* typed;
+    const char* intended;
+  } cases[] = {
+      {"kitpa", "kitap"},                      // swapped
+      {"ktap", "kitap"},                       // left out
+      {"kittap", "kitap"},                     // doubled
+      {"kirap", "kitap"},                      // a neighbouring key
+      {"istıyorum", "istiyorum"},              // a mark where none belongs
+      {"cocuk", "çocuk"},                      // a mark left out
+      {"kitaplarımzdan", "kitaplarımızdan"},   // a long inflected word
+      {"geleceğm", "geleceğim"},
+      {"evlerimız", "evlerimiz"},              // against harmony
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(checker.is_correct(c.typed)) << c.typed;
+    const auto found = checker.suggest(c.typed);
+    ASSERT_FALSE(found.empty()) << c.typed;
+    EXPECT_EQ(found.front().word, c.intended) << c.typed;
+  }
+}
+
+TEST(SpellChecker, CorrectionsAreCorrectDistinctAndWithinTheDistance) {
+  const TurkishSpellChecker& checker = shared_checker();
+  for (const std::string w : {"ktap", "evlr", "okuyorm", "gidiyom", "arabalr", "kştap"}) {
+    for (uint64_t d : {1u, 2u, 3u}) {
+      const auto fixes = checker.corrections(w, d);
+      std::set<std::string> seen;
+      for (const SpellSuggestion& s : fixes) {
+        EXPECT_TRUE(checker.is_correct(s.word)) << w << " -> " << s.word;
+        EXPECT_TRUE(seen.insert(s.word).second) << w << " -> " << s.word;
+        EXPECT_LE(s.distance, d);
+        EXPECT_EQ(s.distance, byte_edit_distance(w, s.word));
+        EXPECT_FLOAT_EQ(s.score, 1.0f / static_cast<float>(s.distance + 1));
+      }
+      // A smaller limit keeps a prefix of the ranking.
+      const auto first_two = checker.corrections(w, d, 2);
+      ASSERT_LE(first_two.size(), 2u);
+      EXPECT_TRUE(std::equal(first_two.begin(), first_two.end(), fixes.begin())) << w;
+    }
+  }
+  // A two-byte fix (ı for i) is out of reach at distance 1.
+  for (const SpellSuggestion& s : checker.corrections("istıyorum", 1)) EXPECT_NE(s.word, "istiyorum");
+  EXPECT_TRUE(checker.corrections("ktap", 0).empty());
+}
+
+TEST(SpellChecker, CorrectWordsAreWellFormed) {
+  const TurkishSpellChecker& checker = shared_checker();
+  for (const char* w : {"evler", "kitabı", "kitapta", "arabayı", "geleceğim", "gidiyorum", "başlıyor", "saatler",
+                        "Ankara'da", "Türkiye'nin", "bakalım", "değillerdi", "mısınız", "güzel", "zaman"}) {
+    EXPECT_TRUE(checker.is_correct(w)) << w;
+  }
+  // Against vowel harmony, voicing, buffer letters or softening; a name's
+  // case ending without its apostrophe.
+  for (const char* w : {"evlar", "kitapı", "kitapda", "arabaı", "gitiyorum", "Ankara'de", "geldı", "ankarada",
+                        "hendeginin"}) {
+    EXPECT_FALSE(checker.is_correct(w)) << w;
+  }
+}
+
+TEST(SpellChecker, RareWordsOneSlipFromACommonOneAreSlips) {
+  TurkishSpellChecker checker;
+  // zama (zam + dative) and yakin (a lexicon word) are words the corpora
+  // never write, one slip from zaman and yakın.
+  for (const char* w : {"zama", "yakin"}) {
+    EXPECT_FALSE(checker.is_correct(w)) << w;
+    ASSERT_FALSE(checker.suggest(w).empty());
+  }
+  EXPECT_EQ(checker.suggest("zama").front().word, "zaman");
+  EXPECT_EQ(checker.suggest("yakin").front().word, "yakın");
+  // Words added by hand are always correct.
+  checker.add_word("Zama");
+  EXPECT_TRUE(checker.is_correct("zama"));
+  EXPECT_EQ(checker.suggest("zama"), (std::vector<SpellSuggestion>{{"zama", 0, 1.0f}}));
+}
+
+TEST(TypoModel, KeysThatTouch) {
+  EXPECT_TRUE(keys_touch(U'k', U'l'));
+  EXPECT_TRUE(keys_touch(U'k', U'ı'));   // the row above
+  EXPECT_TRUE(keys_touch(U'k', U'm'));   // the row below
+  EXPECT_TRUE(keys_touch(U'ş', U'i'));
+  EXPECT_TRUE(keys_touch(U'ğ', U'ü'));
+  EXPECT_FALSE(keys_touch(U'k', U'k'));
+  EXPECT_FALSE(keys_touch(U'a', U'l'));
+  EXPECT_FALSE(keys_touch(U'q', U'p'));
+  EXPECT_FALSE(keys_touch(U'k', U'1'));
+}
+
+TEST(TypoModel, EverySlipIsOneEditWithItsKind) {
+  auto slip_of = [](std::string_view typed, std::string_view word) -> std::optional<Slip> {
+    for (const SlipEdit& e : one_slip_away(typed)) {
+      if (e.word == word) return e.slip;
+    }
+    return std::nullopt;
+  };
+  EXPECT_EQ(slip_of("kşap", "kşaap"), Slip::LeftOut);
+  EXPECT_EQ(slip_of("kşap", "şap"), Slip::Added);        // k does not touch ş
+  EXPECT_EQ(slip_of("kitaop", "kitap"), Slip::NeighbourAdded);  // o touches p
+  EXPECT_EQ(slip_of("kittap", "kitap"), Slip::Doubled);
+  EXPECT_EQ(slip_of("kşap", "kiap"), Slip::NeighbourKey);  // ş is next to i
+  EXPECT_EQ(slip_of("kşap", "kaap"), Slip::OtherKey);
+  EXPECT_EQ(slip_of("kşap", "ksap"), Slip::ExtraMark);     // s typed as ş
+  EXPECT_EQ(slip_of("cocuk", "çocuk"), Slip::MissingMark);  // ç typed as c
+  EXPECT_EQ(slip_of("kşap", "şkap"), Slip::Swapped);
+  EXPECT_EQ(slip_of("kşap", "kşap"), std::nullopt);
+  for (const SlipEdit& e : one_slip_away("kşap")) {
+    EXPECT_NE(e.word, "kşap");
+    EXPECT_LE(e.from, e.to);
+    EXPECT_LE(e.to, e.word.size());
   }
 }
 
