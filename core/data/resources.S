@@ -40,6 +40,8 @@ SELVO_RESOURCE pii_health_terms, pii/health_terms.txt
 SELVO_RESOURCE pii_drug_names, pii/drug_names.txt
 SELVO_RESOURCE pii_health_heads, pii/health_heads.txt
 SELVO_RESOURCE pii_institution_words, pii/institution_words.txt
+SELVO_RESOURCE ai_detector_model, ai_detector/model.json
+SELVO_RESOURCE ai_detector_tokens, ai_detector/tokens.bin.zz
 
 // No executable stack.
 .section .note.GNU-stack, "", @progbits

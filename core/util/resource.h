@@ -57,3 +57,9 @@ SELVO_EMBEDDED_RESOURCE(pii_drug_names)
 SELVO_EMBEDDED_RESOURCE(pii_health_heads)
 // Words that end the names of institutions, streets and places.
 SELVO_EMBEDDED_RESOURCE(pii_institution_words)
+// The detector of machine-written Turkish (style/ai_detector/), built by
+// tools/train_ai_detector.py: the tree ensemble with its inputs, thresholds,
+// phrase patterns and token list (JSON), and the token bigram counts of the
+// human and the machine model (zlib).
+SELVO_EMBEDDED_RESOURCE(ai_detector_model)
+SELVO_EMBEDDED_RESOURCE(ai_detector_tokens)

@@ -12,6 +12,7 @@ void register_morphology(Registry& r);
 void register_embeddings(Registry& r);
 void register_chunking(Registry& r);
 void register_pii(Registry& r);
+void register_ai_detector(Registry& r);
 
 inline void register_all(Registry& r) {
   register_phonology(r);
@@ -21,6 +22,7 @@ inline void register_all(Registry& r) {
   register_embeddings(r);
   register_chunking(r);
   register_pii(r);
+  register_ai_detector(r);
 }
 
 }  // namespace selvo::py
