@@ -61,6 +61,25 @@ def test_errors_are_reported_not_raised(capsys):
     assert result.returncode == 2 and "invalid choice" in result.stderr
 
 
+def test_check_lists_findings_then_the_corrected_text(capsys):
+    assert main(["check", "Sen gelecekmisin?\nÇok kitapda"]) == 0
+    lines = capsys.readouterr().out.splitlines()
+    assert lines[0].startswith("1:5\tParticleMi\t'gelecekmisin' -> 'gelecek misin'\tSoru eki")
+    # line and column count characters, not bytes
+    assert lines[1].startswith("2:5\tConsonantAssimilation\t'kitapda' -> 'kitapta'")
+    assert lines[2:] == ["", "Sen gelecek misin?", "Çok kitapta"]
+    assert main(["check", "Güzel."]) == 0
+    assert capsys.readouterr().out == "no findings\n\nGüzel.\n"
+
+
+def test_check_json_is_the_library_report():
+    result = run("check", "--json", stdin="bu güzel.\n")
+    assert result.returncode == 0, result.stderr
+    report = json.loads(result.stdout)
+    assert report["corrected"] == "Bu güzel." and report["findings"][0]["end_offset"] == 2
+    assert result.stdout.startswith('{"original":"bu güzel.","corrected":"Bu güzel.","findings":[{')
+
+
 class TestVaultFile:
     """``mask --vault FILE`` replaces the file in one step: the new vault is
     written beside it, flushed to the disk and renamed over it, so a failure
@@ -132,3 +151,46 @@ class TestVaultFile:
         assert link.is_symlink()  # written through the link, as before
         assert "ali@ornek.com" in target.read_text(encoding="utf-8")
         assert target.stat().st_mode & 0o777 == 0o640
+
+
+TEXT = ("Sayın Ahmet Yılmaz dün Ankara'da konuştu. Merkez Bankası faiz kararını açıkladı. "
+        "Faiz kararı piyasaları etkiledi. Bankalar yeni kararı bekliyor.")
+
+
+class TestAnalytics:
+    def test_readability(self, capsys):
+        assert main(["readability", TEXT]) == 0
+        out = capsys.readouterr().out
+        assert out.startswith("sentences 4, words ")
+        assert "Ateşman Okunabilirlik Formülü (1997)" in out and "Kalyoncu Formül 4" in out
+        assert main(["--json", "readability", TEXT]) == 0
+        assert list(json.loads(capsys.readouterr().out)) == ["statistics", "kalyoncu", "legacy"]
+
+    def test_keywords(self, capsys):
+        assert main(["keywords", "-k", "2", TEXT]) == 0
+        lines = capsys.readouterr().out.splitlines()
+        assert len(lines) == 2 and all(float(line.split()[0]) > 0 for line in lines)
+        assert main(["keywords", "--json", TEXT]) == 0
+        rows = json.loads(capsys.readouterr().out)
+        assert rows and list(rows[0]) == ["keyword", "score"]
+
+    def test_summarize(self, capsys):
+        assert main(["summarize", "-n", "2", TEXT]) == 0
+        lines = capsys.readouterr().out.splitlines()
+        assert len(lines) == 2 and all(line in TEXT for line in lines)
+        assert main(["--json", "summarize", TEXT]) == 0
+        assert len(json.loads(capsys.readouterr().out)) == 3
+
+    def test_ner(self, capsys):
+        assert main(["ner", TEXT]) == 0
+        lines = capsys.readouterr().out.splitlines()
+        assert lines[0] == "PER     Ahmet Yılmaz\t(7-20)"  # bytes: "Sayın " is 7
+        assert lines[1].startswith("LOC     Ankara\t")
+        assert main(["ner", "--json", TEXT]) == 0
+        rows = json.loads(capsys.readouterr().out)
+        assert rows[0] == {"text": "Ahmet Yılmaz", "label": "PER", "start": 7, "end": 20}
+
+    def test_standard_input(self):
+        result = run("ner", stdin="Ali Kaya İzmir'e gitti.\n")
+        assert result.returncode == 0, result.stderr
+        assert result.stdout.splitlines()[0].startswith("PER     Ali Kaya")

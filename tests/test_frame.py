@@ -1,11 +1,15 @@
 """The binding frame: registration, signatures, argument conversion, errors,
 classes, borrows, shared engines and module initialisation."""
 
+import copy
 import errno
 import math
+import pickle
 import subprocess
 import sys
 import textwrap
+import threading
+import time
 
 import pytest
 
@@ -40,6 +44,10 @@ SIGNATURES = {
     "ordinal_to_words": "(n)",
     "currency_to_words": "(amount, currency=None)",
     "words_to_number": "(text)",
+    "analyze_readability_json": "(text)",
+    "extract_entities_json": "(text)",
+    "extract_keywords_json": "(text, top_k=None)",
+    "summarize": "(text, max_sentences=None)",
 }
 
 
@@ -520,6 +528,197 @@ class TestSharedEngines:
             assert type(info.value) is tf._InternalFault
             assert "resource is corrupt" in str(info.value)
         assert tf.broken_attempts() == 1  # never rebuilt
+
+
+class TestRecordArguments:
+    def test_records_and_lists_of_records(self, tf):
+        assert tf.echo_record(("a", 3, ["x", "y"])) == ("a", 3, ["x", "y"])
+        assert tf.echo_record(["a", 3, ()]) == ("a", 3, [])  # any sequence of the right length
+        assert tf.echo_records([("a", 1, []), ["b", 2, ["c"]]]) == [("a", 1, []), ("b", 2, ["c"])]
+
+    @pytest.mark.parametrize(
+        "record,message",
+        [
+            (("a", 3), "expected a sequence of 3 items, got 2"),
+            (("a", 3, [], None), "expected a sequence of 3 items, got 4"),
+            (("a", "3", []), "cannot be interpreted as an integer"),
+            ((1, 3, []), "expected str, got int"),
+            (("a", 3, "xy"), "expected a sequence, got str"),
+            (5, "expected a sequence, got int"),
+        ],
+    )
+    def test_bad_records(self, tf, record, message):
+        with pytest.raises(TypeError, match=r"^argument 'record': .*" + message):
+            tf.echo_record(record)
+
+
+@pytest.fixture
+def holder(tf):
+    """Starts a call that keeps its borrow of a Counter without the lock
+    until the test lets it go; yields a function that starts one."""
+    threads = []
+
+    def start(call):
+        before = tf.holding()
+        result = {}
+        thread = threading.Thread(target=lambda: result.setdefault("value", call()))
+        thread.start()
+        threads.append(thread)
+        deadline = time.monotonic() + 10
+        while tf.holding() == before:
+            assert time.monotonic() < deadline, "the call never started"
+            time.sleep(0.001)
+        return result
+
+    tf.let_go(False)
+    try:
+        yield start
+    finally:
+        tf.let_go(True)
+        for thread in threads:
+            thread.join(10)
+        tf.let_go(False)
+
+
+class TestReleasedLock:
+    def test_released_calls_overlap(self, tf):
+        threads = [threading.Thread(target=tf.sleep_unlocked, args=(300,)) for _ in range(4)]
+        start = time.perf_counter()
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert time.perf_counter() - start < 1.0  # 1.2 s if each call held the lock
+
+    def test_time_without_the_lock_is_counted_per_thread_when_asked(self, tf):
+        before = tf._time_without_lock()
+        tf.sleep_unlocked(20)
+        assert tf._time_without_lock() == before  # not counted by default
+        tf._count_time_without_lock(True)
+        try:
+            tf.sleep_unlocked(50)
+            spent = tf._time_without_lock() - before
+            other = []
+            thread = threading.Thread(target=lambda: other.append(tf._time_without_lock()))
+            thread.start()
+            thread.join()
+        finally:
+            tf._count_time_without_lock(False)
+        assert 0.05 <= spent < 5
+        assert other == [0.0]
+
+    def test_text_views_outlive_the_release(self, tf):
+        texts = ["ağaç " * 1000 + str(i) for i in range(8)]
+        results = [None] * len(texts)
+
+        def run(i):
+            results[i] = tf.echo_text_unlocked(texts[i], 20)
+
+        threads = [threading.Thread(target=run, args=(i,)) for i in range(len(texts))]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert results == texts
+
+    def test_python_error_without_the_lock_is_an_internal_fault(self, tf):
+        with pytest.raises(BaseException) as info:
+            tf.raise_unlocked()
+        assert type(info.value) is tf._InternalFault
+        assert "without the interpreter lock" in str(info.value)
+        assert tf.echo_i64(3) == 3  # the interpreter is intact
+
+    def test_exclusive_borrow_is_seen_by_other_threads(self, tf, holder):
+        c = tf.Counter(4)
+        result = holder(c.hold)
+        for read in (c.get, lambda: c.value, lambda: len(c), lambda: tf.read_counter(c), c.hold_shared):
+            with pytest.raises(RuntimeError, match="^Already mutably borrowed$"):
+                read()
+        for write in (lambda: c.add(1), lambda: tf.bump_counter(c, 1)):
+            with pytest.raises(RuntimeError, match="^Already borrowed$"):
+                write()
+        tf.let_go(True)
+        deadline = time.monotonic() + 10
+        while "value" not in result:
+            assert time.monotonic() < deadline
+            time.sleep(0.001)
+        assert result["value"] == 4 and c.add(1) == 5
+
+    def test_shared_borrows_from_threads_nest(self, tf, holder):
+        c = tf.Counter(4)
+        holder(c.hold_shared)
+        holder(c.hold_shared)
+        assert c.get() == 4 and tf.read_counter(c) == 4
+        with pytest.raises(RuntimeError, match="^Already borrowed$"):
+            c.add(1)
+        with pytest.raises(RuntimeError, match="^Already borrowed$"):
+            c.hold()
+
+    def test_daemon_threads_inside_released_calls_at_shutdown(self):
+        # CPython ends a thread that takes the lock back after shutdown began;
+        # that must end the thread quietly, not abort the process.
+        result = run_python(
+            """
+            import threading, time
+            from selvo import _testframe as tf, _core
+
+            class SlowToCollect:
+                def __del__(self):
+                    time.sleep(0.5)  # the daemon threads come back meanwhile
+
+            keep = SlowToCollect()
+            for call in (lambda: tf.sleep_unlocked(100), lambda: tf.echo_records([("a", 1, ["x"])] * 1000),
+                         lambda: [_core.deasciify("cok guzel " * 5000) for _ in range(100)]):
+                threading.Thread(target=call, daemon=True).start()
+            print("exiting")
+            """
+        )
+        assert result.returncode == 0, result.stderr
+        assert result.stdout.strip() == "exiting" and "terminate" not in result.stderr
+
+    def test_concurrent_first_use_builds_a_shared_engine_once(self, tf):
+        assert tf.slow_engine_builds() == 0
+        ids = []
+        threads = [threading.Thread(target=lambda: ids.append(tf.slow_engine_id())) for _ in range(4)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        assert ids == [1, 1, 1, 1] and tf.slow_engine_builds() == 1
+
+
+class TestPickling:
+    @pytest.mark.parametrize("protocol", range(pickle.HIGHEST_PROTOCOL + 1))
+    def test_round_trip(self, tf, protocol):
+        c = tf.Counter(7)
+        back = pickle.loads(pickle.dumps(c, protocol))
+        assert type(back) is tf.Counter and back.get() == 7 and back is not c
+        assert pickle.loads(pickle.dumps(tf.make_sealed(), protocol)).value() == 5
+
+    def test_copies_are_independent(self, tf):
+        c = tf.Counter(7)
+        for clone in (copy.copy(c), copy.deepcopy(c)):
+            clone.add(1)
+            assert (clone.get(), c.get()) == (8, 7)
+
+    def test_reduce_names_the_private_builder(self, tf):
+        builder, args = tf.Counter(7).__reduce__()
+        assert builder == tf.Counter._from_state and args == (7,)
+        assert "_from_state" not in [n for n in vars(tf) if not n.startswith("_")]
+
+    def test_bad_state(self, tf):
+        with pytest.raises(ValueError, match="^unlucky state$"):
+            tf.Counter._from_state(13)
+        with pytest.raises(TypeError, match="^argument 'state': "):
+            tf.Counter._from_state("7")
+        with pytest.raises(TypeError, match="^argument 'state': expected a sequence of 0 items, got 1$"):
+            tf.Sealed._from_state((1,))
+
+    def test_pickling_borrows_for_reading(self, tf, holder):
+        c = tf.Counter(7)
+        holder(c.hold)
+        with pytest.raises(RuntimeError, match="^Already mutably borrowed$"):
+            pickle.dumps(c)
 
 
 def run_python(code):

@@ -47,7 +47,7 @@ def assert_clean(stub, since):
 
 @pytest.fixture
 def wrapped(stub):
-    from selvo.integrations.openai import protect
+    from selvo.openai import protect
 
     return protect(openai.OpenAI(base_url=stub.url + "/v1", api_key="x", max_retries=0, timeout=30))
 
@@ -87,7 +87,7 @@ def test_openai_wrapper_tool_call(stub, wrapped, stream):
 
 
 def test_openai_wrapper_async_and_one_conversation_over_turns(stub):
-    from selvo.integrations.openai import protect
+    from selvo.openai import protect
 
     client = protect(openai.AsyncOpenAI(base_url=stub.url + "/v1", api_key="x", max_retries=0, timeout=30))
 
@@ -112,9 +112,9 @@ def test_openai_wrapper_async_and_one_conversation_over_turns(stub):
 
 @pytest.fixture
 def chat_model(stub):
-    pytest.importorskip("langchain_core")
+    pytest.importorskip("langchain_text_splitters")
     lc_openai = pytest.importorskip("langchain_openai")
-    from selvo.integrations.langchain import ProtectedChatModel
+    from selvo.langchain import ProtectedChatModel
 
     def make(model="stub"):
         inner = lc_openai.ChatOpenAI(model=model, base_url=stub.url + "/v1", api_key="x", max_retries=0, timeout=30)

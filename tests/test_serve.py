@@ -271,3 +271,62 @@ def test_serve_command_refuses_bad_settings(args, message):
     r = subprocess.run([sys.executable, "-m", "selvo", "serve", *args], env=env, capture_output=True, text=True,
                        timeout=60)
     assert r.returncode == 1 and message in r.stderr
+
+
+def test_stream_read_in_awkward_pieces():
+    """An upstream that writes its events cut anywhere (in the middle of a
+    line, of a placeholder, of a UTF-8 letter), with CRLF line ends and an
+    end marker without a newline: the client still gets every event, each
+    restored."""
+    import threading
+
+    conv = Conversation()
+    masked = conv.protect_text(PROMPT)
+    reply = masked.replace("{{AD_1}}", "{{AD_1}}'e")
+    events = b"".join(
+        b"data: " + json.dumps({"id": "c", "object": "chat.completion.chunk", "created": 0, "model": "m",
+                                "choices": [{"index": 0, "delta": {"content": reply[i:i + 7]},
+                                             "finish_reason": None}]}, ensure_ascii=False).encode() + b"\r\n\r\n"
+        for i in range(0, len(reply), 7)
+    ) + b"data: [DONE]"
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    listener.settimeout(30)
+
+    def serve_once():
+        conn, _ = listener.accept()
+        with conn:
+            request = b""
+            while b"\r\n\r\n" not in request:
+                request += conn.recv(65536)
+            head, _, rest = request.partition(b"\r\n\r\n")
+            length = int(re.search(rb"(?i)content-length: *(\d+)", head).group(1))
+            while len(rest) < length:
+                rest += conn.recv(65536)
+            conn.sendall(b"HTTP/1.1 200 OK\r\ncontent-type: text/event-stream\r\nconnection: close\r\n\r\n")
+            for i in range(0, len(events), 5):
+                conn.sendall(events[i:i + 5])
+                time.sleep(0.0005)
+
+    worker = threading.Thread(target=serve_once, daemon=True)
+    worker.start()
+    served = Served(create_app(ServeConfig(upstream=f"http://127.0.0.1:{listener.getsockname()[1]}/v1")))
+    try:
+        body = {"model": "m", "stream": True, "messages": [{"role": "user", "content": PROMPT}]}
+        # The proxy's own conversation for this request gives the same
+        # placeholders, since the request masks the same prompt.
+        got, done = "", False
+        with httpx.stream("POST", served.url + "/v1/chat/completions", json=body, timeout=30) as r:
+            for line in r.iter_lines():
+                if line == "data: [DONE]":
+                    done = True
+                elif line.startswith("data: "):
+                    for choice in json.loads(line[6:]).get("choices") or []:
+                        got += choice["delta"].get("content") or ""
+        assert done
+        assert got == PROMPT.replace("Ayşe Yılmaz", "Ayşe Yılmaz'a", 1)
+    finally:
+        served.close()
+        worker.join(10)
+        listener.close()

@@ -24,6 +24,15 @@ downloaded, the package carries its weights).
 4. Every row is quantized to 2 bits with one half-precision scale: the four
    levels are (code - 1.5) * scale, the scale found by alternating the best
    codes for a scale and the least-squares scale for the codes.
+5. Frequency weighting: row i is scaled by a / (a + p_i), p_i the share of
+   piece i among all pieces of the tokenized corpus (a = ``--sif``, 1e-3).
+   A sentence vector is the normalised mean of its rows, so this is the
+   smooth-inverse-frequency weighted mean of the unweighted rows: frequent
+   pieces ("▁", punctuation, suffix pieces) count less, whatever their
+   fitted length. Only the half-precision scales change (the product is
+   rounded once to half precision); the codes, the size of the table and
+   the cost of a lookup stay. ``a`` was chosen on the tuning half of
+   STSb-TR dev (below), never on the held-out half.
 
 Output: ``core/data/embeddings/embeddings.npz``, a ZIP archive of .npy files
 (all deflated; no timestamps, so reruns give the same bytes):
@@ -32,13 +41,23 @@ Output: ``core/data/embeddings/embeddings.npz``, a ZIP archive of .npy files
 
 ``--evaluate`` prints the Spearman correlation on the STSb-TR dev split of
 the float table, the shipped 2-bit table, the packed 2-bit and 1-bit
-cosines, a TF-IDF bag-of-words baseline and the teacher.
+cosines, a TF-IDF bag-of-words baseline and the teacher: on all 1,500
+pairs, on the tuning half and on the held-out half. The halves are fixed by
+the pair's id: a pair is held out when the first byte of the SHA-256 of
+"genre|dataset|year|sid" is odd (741 pairs). Nothing is fitted to either
+half; the held-out half is never used to choose a setting.
+
+``--reweight-from ARCHIVE`` applies step 5 alone to an archive written
+without it (steps 1-4) and writes ``--out``: the full run and this give the
+same bytes, and it needs neither the teacher nor its cache.
 
 Teacher vectors are cached in ``--cache`` (default ~/.cache/selvo-build) as
 they take some minutes; the cache is keyed by a hash of the sentences.
 
 Usage: tools/build_embeddings.py [--vocabulary PATH] [--out PATH]
-                                 [--evaluate] [--cache DIR] [--lam X]
+                                 [--evaluate] [--cache DIR] [--lam X] [--sif A]
+       tools/build_embeddings.py --reweight-from ARCHIVE [--out PATH] [--evaluate]
+       tools/build_embeddings.py --evaluate-only [--out PATH]
 """
 
 from __future__ import annotations
@@ -170,6 +189,25 @@ def dequantize(packed: np.ndarray, scales: np.ndarray) -> np.ndarray:
     return (codes.astype(np.float32) - 1.5) * scales.astype(np.float32)[:, None]
 
 
+def piece_probabilities(ids: list[list[int]], vocab: int) -> np.ndarray:
+    flat = np.fromiter((t for seq in ids for t in seq), np.int64)
+    counts = np.bincount(flat, minlength=vocab).astype(np.float64)
+    return counts / max(counts.sum(), 1.0)
+
+
+def reweight_scales(scales: np.ndarray, p: np.ndarray, a: float) -> np.ndarray:
+    """Half-precision scales of the rows multiplied by a / (a + p)."""
+    w = (a / (a + p)).astype(np.float32)
+    return (scales.astype(np.float32) * w).astype(np.float16)
+
+
+def read_archive(path: Path) -> tuple[np.ndarray, np.ndarray]:
+    with zipfile.ZipFile(path) as z:
+        packed = np.load(io.BytesIO(z.read("packed_indices.npy")))
+        scales = np.load(io.BytesIO(z.read("scales.npy")))
+    return packed, scales
+
+
 def npy_bytes(arr: np.ndarray) -> bytes:
     buf = io.BytesIO()
     np.lib.format.write_array(buf, arr, version=(1, 0), allow_pickle=False)
@@ -221,15 +259,25 @@ def spearman(x, y) -> float:
     return float(spearmanr(x, y).correlation)
 
 
-def stsb_pairs():
+def stsb_rows():
     lines = STSB.read_text(encoding="utf-8").splitlines()[1:]
-    rows = [l.split("\t") for l in lines]
+    return [l.split("\t") for l in lines]
+
+
+def stsb_pairs():
+    rows = stsb_rows()
     return [r[5] for r in rows], [r[6] for r in rows], np.array([float(r[4]) for r in rows])
+
+
+def held_out_mask() -> np.ndarray:
+    """True for the held-out half of STSb-TR dev, by a hash of the pair id."""
+    return np.array([hashlib.sha256("|".join(r[:4]).encode()).digest()[0] % 2 == 1 for r in stsb_rows()])
 
 
 def evaluate(tok, float_table: np.ndarray | None, shipped: np.ndarray, sentences: list[str],
              cache: Path) -> None:
     a, b, gold = stsb_pairs()
+    held = held_out_mask()
     ia, ib = encode_all(tok, a), encode_all(tok, b)
 
     def cos_rows(A, B):
@@ -237,21 +285,22 @@ def evaluate(tok, float_table: np.ndarray | None, shipped: np.ndarray, sentences
 
     results = {}
     if float_table is not None:
-        results["float table"] = spearman(cos_rows(embed(float_table, ia), embed(float_table, ib)), gold)
+        results["float table"] = cos_rows(embed(float_table, ia), embed(float_table, ib))
     A, B = embed(shipped, ia), embed(shipped, ib)
-    results["2-bit table (shipped)"] = spearman(cos_rows(A, B), gold)
+    results["2-bit table (shipped)"] = cos_rows(A, B)
     la, lb = pack2_levels(A), pack2_levels(B)
-    results["packed 2-bit cosine"] = spearman(cos_rows(la, lb), gold)
+    results["packed 2-bit cosine"] = cos_rows(la, lb)
     pa, pb = pack1(A), pack1(B)
-    ham = np.unpackbits(pa ^ pb, axis=1).sum(1) / 256.0
-    results["packed 1-bit (1 - hamming)"] = spearman(1 - ham, gold)
-    results["TF-IDF bag of words"] = spearman(tfidf_cosines(a, b, sentences), gold)
+    results["packed 1-bit (1 - hamming)"] = 1 - np.unpackbits(pa ^ pb, axis=1).sum(1) / 256.0
+    results["TF-IDF bag of words"] = tfidf_cosines(a, b, sentences)
     ta = teacher_vectors(a, cache, "stsb-a")
     tb = teacher_vectors(b, cache, "stsb-b")
-    results["teacher (USE multilingual v3, 512-d)"] = spearman((ta * tb).sum(1), gold)
+    results["teacher (USE multilingual v3, 512-d)"] = cos_rows(ta, tb)
     width = max(len(k) for k in results)
-    for k, v in results.items():
-        print(f"  {k:<{width}}  {v:.4f}")
+    print(f"  {'Spearman on STSb-TR dev':<{width}}  {'all':>6}  {'tuning':>6}  {'held-out':>8}")
+    for k, c in results.items():
+        print(f"  {k:<{width}}  {spearman(c, gold):6.4f}  {spearman(c[~held], gold[~held]):6.4f}"
+              f"  {spearman(c[held], gold[held]):8.4f}")
 
 
 def tfidf_cosines(a: list[str], b: list[str], corpus: list[str]) -> np.ndarray:
@@ -293,16 +342,26 @@ def main() -> None:
     ap.add_argument("--iters", type=int, default=150)
     ap.add_argument("--evaluate", action="store_true")
     ap.add_argument("--evaluate-only", action="store_true", help="evaluate the archive at --out")
+    ap.add_argument("--sif", type=float, default=1e-3, help="frequency weighting a / (a + p) of the rows")
+    ap.add_argument("--reweight-from", type=Path, default=None,
+                    help="apply the frequency weighting to an archive written without it")
     args = ap.parse_args()
 
     tok = load_tokenizer(args.vocabulary)
     vocab = [p for p, _ in json.loads(args.vocabulary.read_text(encoding="utf-8"))["model"]["vocab"]]
     sentences = corpus_sentences()
     if args.evaluate_only:
-        with zipfile.ZipFile(args.out) as z:
-            packed = np.load(io.BytesIO(z.read("packed_indices.npy")))
-            scales = np.load(io.BytesIO(z.read("scales.npy")))
+        packed, scales = read_archive(args.out)
         evaluate(tok, None, dequantize(packed, scales), sentences, args.cache)
+        return
+    if args.reweight_from is not None:
+        packed, scales = read_archive(args.reweight_from)
+        p = piece_probabilities(encode_all(tok, sentences), len(vocab))
+        scales = reweight_scales(scales, p, args.sif)
+        write_archive(args.out, packed, scales)
+        log(f"wrote {args.out} ({os.path.getsize(args.out)} bytes)")
+        if args.evaluate:
+            evaluate(tok, None, dequantize(packed, scales), sentences, args.cache)
         return
 
     log(f"{len(sentences)} sentences, {len(vocab)} pieces")
@@ -318,16 +377,19 @@ def main() -> None:
     E0 = (P512 - mean) @ W
     E0 *= np.linalg.norm(T, axis=1).mean() / np.maximum(np.linalg.norm(E0, axis=1).mean(), 1e-12)
     log("tokenizing the corpus")
-    X = pooling_matrix(encode_all(tok, sentences), len(vocab))
+    corpus_ids = encode_all(tok, sentences)
+    X = pooling_matrix(corpus_ids, len(vocab))
     log(f"pooling matrix {X.shape}, {X.nnz} entries; fitting")
     E = fit_table(X, T.astype(np.float32), E0.astype(np.float32), args.lam, args.iters)
     codes, scales = quantize(E.astype(np.float32))
+    scales = reweight_scales(scales, piece_probabilities(corpus_ids, len(vocab)), args.sif)
     packed = pack_codes(codes)
     write_archive(args.out, packed, scales)
     log(f"wrote {args.out} ({os.path.getsize(args.out)} bytes), scales {float(scales.min()):.3f}"
         f" to {float(scales.max()):.3f}")
     if args.evaluate:
-        evaluate(tok, E, dequantize(packed, scales), sentences, args.cache)
+        w = (args.sif / (args.sif + piece_probabilities(corpus_ids, len(vocab)))).astype(np.float32)
+        evaluate(tok, E * w[:, None], dequantize(packed, scales), sentences, args.cache)
 
 
 if __name__ == "__main__":

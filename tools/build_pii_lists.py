@@ -24,7 +24,9 @@ and method):
 
 Inputs (each named with its version; see NOTICE for the licenses):
 
-* ``ner-news.txt`` (nlptoolkit-namedentityrecognition 1.0.3): news
+* ``ner-news.txt`` (nlptoolkit-namedentityrecognition 1.0.3) without its
+  held-out slice, the last 10 % of its lines (``tools/ner_split.py``; the
+  named-entity recognizer is measured there): news
   sentences with person, location and organisation names marked; counted
   per word: uses in each position of a person name, uses inside place and
   organisation names, capitalised uses outside any name (not at a sentence
@@ -81,6 +83,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from build_lexicon import (  # noqa: E402  (the house Turkish lowercasing and dictionary reader)
     CLASS_FLAGS, NEVER_NAMES, is_abbreviation, read_dictionary, turkish_lower)
+from ner_split import training_lines  # noqa: E402  (ner-news.txt without its held-out slice)
 
 REPO = Path(__file__).resolve().parent.parent
 SHARED_DATA = REPO.parent / "shared" / "data"
@@ -336,56 +339,57 @@ def person_chunks(tokens: list[str]) -> list[list[str]]:
 
 
 def read_ner_uses(path: Path) -> dict[str, Uses]:
+    """Counts over the lines of ner-news.txt outside its held-out slice
+    (tools/ner_split.py), on which the named-entity recognizer is measured."""
     uses: dict[str, Uses] = collections.defaultdict(Uses)
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            pieces: list[tuple[str, str | None]] = []  # (token, entity type)
-            pos = 0
-            for m in ENAMEX.finditer(line):
-                pieces += [(t, None) for t in line[pos:m.start()].split()]
-                span = m.group(2).split()
-                kind = m.group(1)
-                if kind == "PERSON":
-                    for chunk in person_chunks(span):
-                        if len(chunk) == 1:
-                            uses[chunk[0]].single += 1
+    for line in training_lines(path):
+        pieces: list[tuple[str, str | None]] = []  # (token, entity type)
+        pos = 0
+        for m in ENAMEX.finditer(line):
+            pieces += [(t, None) for t in line[pos:m.start()].split()]
+            span = m.group(2).split()
+            kind = m.group(1)
+            if kind == "PERSON":
+                for chunk in person_chunks(span):
+                    if len(chunk) == 1:
+                        uses[chunk[0]].single += 1
+                    else:
+                        uses[chunk[0]].first += 1
+                        uses[chunk[-1]].last += 1
+                        if len(chunk) == 3:
+                            uses[chunk[1]].middle += 1
+            else:
+                for tok in span:
+                    if is_word(tok) and is_capitalised(tok):
+                        u = uses[turkish_lower(tok)]
+                        if kind == "LOCATION":
+                            u.place += 1
                         else:
-                            uses[chunk[0]].first += 1
-                            uses[chunk[-1]].last += 1
-                            if len(chunk) == 3:
-                                uses[chunk[1]].middle += 1
-                else:
-                    for tok in span:
-                        if is_word(tok) and is_capitalised(tok):
-                            u = uses[turkish_lower(tok)]
-                            if kind == "LOCATION":
-                                u.place += 1
-                            else:
-                                u.org += 1
-                pieces.append(("<name>", kind))
-                pos = m.end()
-            pieces += [(t, None) for t in line[pos:].split()]
-            at_start = True
-            for tok, kind in pieces:
-                if kind is not None:
-                    at_start = False
-                    continue
-                if tok in SENTENCE_END:
-                    at_start = True
-                    continue
-                if tok in OPENERS:
-                    continue
-                if not is_word(tok):
-                    at_start = False
-                    continue
-                key = turkish_lower(tok)
-                if not is_capitalised(tok):
-                    uses[key].lower += 1
-                elif at_start:
-                    uses[key].initial += 1
-                elif not is_all_caps(tok):
-                    uses[key].cap += 1
+                            u.org += 1
+            pieces.append(("<name>", kind))
+            pos = m.end()
+        pieces += [(t, None) for t in line[pos:].split()]
+        at_start = True
+        for tok, kind in pieces:
+            if kind is not None:
                 at_start = False
+                continue
+            if tok in SENTENCE_END:
+                at_start = True
+                continue
+            if tok in OPENERS:
+                continue
+            if not is_word(tok):
+                at_start = False
+                continue
+            key = turkish_lower(tok)
+            if not is_capitalised(tok):
+                uses[key].lower += 1
+            elif at_start:
+                uses[key].initial += 1
+            elif not is_all_caps(tok):
+                uses[key].cap += 1
+            at_start = False
     return dict(uses)
 
 
@@ -797,6 +801,10 @@ def is_everyday(ev: Evidence, w: str) -> bool:
     return lower_rate >= EVERYDAY_RATIO * person_rate
 
 
+def kind_of(mixed: bool) -> str:
+    return "also an ordinary word" if mixed else "name only"
+
+
 def build_names(ev: Evidence) -> NameLists:
     notes: collections.Counter = collections.Counter()
     seeds = seed_non_names()
@@ -890,6 +898,12 @@ def build_names(ev: Evidence) -> NameLists:
         if w in places or is_nonperson_dominant(u) or (u.initial + u.cap > 0 and u.person == 0
                                                        and u.nonperson_cap >= MIN_CAP_OUTSIDE):
             notes["dictionary: name flag, place or organisation word"] += 1
+            continue
+        # A word the corpus writes capitalised in other names or inside
+        # sentences, and never as a person's name (Sayıştay, Fransızca), is
+        # not taken for a name on its letters alone.
+        if u.person == 0 and u.nonperson_cap > 0:
+            notes[f"dictionary ({kind_of(mixed)}): capitalised, never a person"] += 1
             continue
         kind = "also an ordinary word" if mixed else "name only"
         post = clf.posterior(w)
@@ -1505,20 +1519,22 @@ def build_drugs(ev: Evidence, names: NameLists, health: set[str],
 
 HEADERS = {
     "given_names.txt":
-        "# Given names: person-name first tokens of ner-news.txt (nlptoolkit-namedentityrecognition "
-        "1.0.3, ISC), Faker 40.54.0 tr_TR/en_US tables (MIT) and name-flagged words of the StarLang "
-        "dictionary (ISC) classified by character n-grams; tools/build_pii_lists.py",
+        "# Given names: person-name first tokens of ner-news.txt lines 1-24800 "
+        "(nlptoolkit-namedentityrecognition 1.0.3, ISC), Faker 40.54.0 tr_TR/en_US tables (MIT) and "
+        "name-flagged words of the StarLang dictionary (ISC) classified by character n-grams; "
+        "tools/build_pii_lists.py",
     "surnames.txt":
-        "# Surnames: person-name last tokens of ner-news.txt (nlptoolkit-namedentityrecognition "
-        "1.0.3, ISC), Faker 40.54.0 tr_TR/en_US tables (MIT) and name-flagged words of the StarLang "
-        "dictionary (ISC) classified by character n-grams; tools/build_pii_lists.py",
+        "# Surnames: person-name last tokens of ner-news.txt lines 1-24800 "
+        "(nlptoolkit-namedentityrecognition 1.0.3, ISC), Faker 40.54.0 tr_TR/en_US tables (MIT) and "
+        "name-flagged words of the StarLang dictionary (ISC) classified by character n-grams; "
+        "tools/build_pii_lists.py",
     "name_common_words.txt":
-        "# Names that are also everyday words (lower-case uses in ner-news.txt and the Turkish "
-        "WordNet 1.0.7 glosses, ISC) or frequent capitalised non-name words (places, months); "
+        "# Names that are also everyday words (lower-case uses in ner-news.txt lines 1-24800 and "
+        "the Turkish WordNet 1.0.7 glosses, ISC) or frequent capitalised non-name words (places, months); "
         "tools/build_pii_lists.py",
     "non_name_words.txt":
-        "# Capitalised non-name words: place/organisation tokens of ner-news.txt (ISC), place "
-        "synsets of the Turkish WordNet 1.0.7 (ISC) and short lists of provinces, months, "
+        "# Capitalised non-name words: place/organisation tokens of ner-news.txt lines 1-24800 "
+        "(ISC), place synsets of the Turkish WordNet 1.0.7 (ISC) and short lists of provinces, months, "
         "weekdays, titles and institution words; tools/build_pii_lists.py",
     "health_terms.txt":
         "# Health terms: Turkish WordNet 1.0.7 (ISC) literals under illness, disorder and symptom "

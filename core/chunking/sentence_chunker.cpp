@@ -9,8 +9,6 @@
 
 namespace selvo {
 
-namespace {
-
 bool is_blank(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     if (!u_isUWhiteSpace(static_cast<UChar32>(utf8::next(text, i)))) return false;
@@ -18,7 +16,29 @@ bool is_blank(std::string_view text) {
   return true;
 }
 
-}  // namespace
+Chunk whole_text_chunk(std::string_view text, const UnigramTokenizer& tokenizer) {
+  Chunk c;
+  c.text = std::string(text);
+  c.sentences = {std::string(text)};
+  c.end_index = utf8::count(text);
+  c.byte_end = text.size();
+  c.token_count = tokenizer.encode(text).size();
+  return c;
+}
+
+Chunk chunk_of_spans(std::string_view text, std::span<const SentenceSpan> spans) {
+  Chunk c;
+  c.byte_start = spans.front().byte_start;
+  c.byte_end = spans.back().byte_end;
+  c.text = std::string(text.substr(c.byte_start, c.byte_end - c.byte_start));
+  for (const SentenceSpan& sp : spans) {
+    c.sentences.emplace_back(sp.text);
+    c.token_count += sp.token_count;
+  }
+  c.start_index = spans.front().char_start;
+  c.end_index = spans.back().char_end;
+  return c;
+}
 
 std::vector<SentenceSpan> sentence_spans(std::string_view text, const UnigramTokenizer& tokenizer) {
   std::vector<SentenceSpan> spans;
@@ -87,30 +107,14 @@ std::vector<Chunk> SentenceChunker::chunk(std::string_view text) const {
     // Not reached for text with a non-space character, which always makes a
     // sentence; kept so that such text is never lost. Offsets are characters
     // like every other chunk's.
-    Chunk c;
-    c.text = std::string(text);
-    c.sentences = {std::string(text)};
-    c.end_index = utf8::count(text);
-    c.byte_end = text.size();
-    c.token_count = model_->tokenizer().encode(text).size();
-    chunks.push_back(std::move(c));
+    chunks.push_back(whole_text_chunk(text, model_->tokenizer()));
     return chunks;
   }
   std::vector<size_t> counts;
   counts.reserve(spans.size());
   for (const SentenceSpan& sp : spans) counts.push_back(sp.token_count);
   for (auto [s, t] : group_sentences(counts, chunk_size_, chunk_overlap_, min_sentences_)) {
-    Chunk c;
-    c.byte_start = spans[s].byte_start;
-    c.byte_end = spans[t - 1].byte_end;
-    c.text = std::string(text.substr(c.byte_start, c.byte_end - c.byte_start));
-    for (size_t i = s; i < t; ++i) {
-      c.sentences.emplace_back(spans[i].text);
-      c.token_count += spans[i].token_count;
-    }
-    c.start_index = spans[s].char_start;
-    c.end_index = spans[t - 1].char_end;
-    chunks.push_back(std::move(c));
+    chunks.push_back(chunk_of_spans(text, std::span<const SentenceSpan>(spans).subspan(s, t - s)));
   }
   return chunks;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,18 @@ struct SentenceSpan {
 // The sentences of `text` (sentence segmenter) with their spans; the views
 // borrow from `text`.
 std::vector<SentenceSpan> sentence_spans(std::string_view text, const UnigramTokenizer& tokenizer);
+
+// True when `text` is empty or only Unicode white space.
+bool is_blank(std::string_view text);
+
+// The chunk of a text that the segmenter splits into no sentence: the whole
+// text, offsets 0 to its length in characters, the ids of the whole text.
+Chunk whole_text_chunk(std::string_view text, const UnigramTokenizer& tokenizer);
+
+// The chunk over consecutive sentences (at least one): the original text
+// from the first one's start to the last one's end, their texts, character
+// offsets and summed token counts.
+Chunk chunk_of_spans(std::string_view text, std::span<const SentenceSpan> spans);
 
 // The sentence ranges [first, last) of consecutive chunks over sentences of
 // the given token counts: each chunk takes sentences while they fit the

@@ -40,6 +40,12 @@ SELVO_RESOURCE pii_health_terms, pii/health_terms.txt
 SELVO_RESOURCE pii_drug_names, pii/drug_names.txt
 SELVO_RESOURCE pii_health_heads, pii/health_heads.txt
 SELVO_RESOURCE pii_institution_words, pii/institution_words.txt
+SELVO_RESOURCE readability_familiar_words, readability/familiar_words.txt
+SELVO_RESOURCE ner_places, ner/places.txt
+SELVO_RESOURCE ner_organisations, ner/organisations.txt
+SELVO_RESOURCE ner_place_heads, ner/place_heads.txt
+SELVO_RESOURCE ner_organisation_heads, ner/organisation_heads.txt
+SELVO_RESOURCE ner_titles, ner/titles.txt
 SELVO_RESOURCE ai_detector_model, ai_detector/model.json
 SELVO_RESOURCE ai_detector_tokens, ai_detector/tokens.bin.zz
 

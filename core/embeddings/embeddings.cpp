@@ -100,28 +100,33 @@ TurkishEmbeddings::TurkishEmbeddings()
     : tokenizer_(&UnigramTokenizer::shared()), weights_(EmbeddingWeights::shared()) {}
 
 std::vector<float> TurkishEmbeddings::embed(std::string_view text) const {
-  std::vector<float> sum(EMBEDDING_DIMENSION, 0.0f);
+  std::vector<float> out(EMBEDDING_DIMENSION);
+  embed_into(text, out.data());
+  return out;
+}
+
+void TurkishEmbeddings::embed_into(std::string_view text, float* sum) const {
+  std::fill(sum, sum + EMBEDDING_DIMENSION, 0.0f);
   const std::vector<uint32_t> ids = tokenizer_->encode(text);
   const size_t rows = weights_->rows();
   size_t m = 0;
   for (uint32_t id : ids) {
     if (id >= rows) continue;
-    weights_->add_row(id, sum.data());
+    weights_->add_row(id, sum);
     ++m;
   }
-  if (m == 0) return sum;
+  if (m == 0) return;
   const float inv_m = 1.0f / static_cast<float>(m);
   double sq = 0;
-  for (float& x : sum) {
-    x *= inv_m;
-    sq += static_cast<double>(x) * x;
+  for (size_t d = 0; d < EMBEDDING_DIMENSION; ++d) {
+    sum[d] *= inv_m;
+    sq += static_cast<double>(sum[d]) * sum[d];
   }
   const double len = std::sqrt(sq);
   if (len > 1e-12) {
     const float inv = static_cast<float>(1.0 / len);
-    for (float& x : sum) x *= inv;
+    for (size_t d = 0; d < EMBEDDING_DIMENSION; ++d) sum[d] *= inv;
   }
-  return sum;
 }
 
 std::vector<std::vector<float>> TurkishEmbeddings::embed_batch(const std::vector<std::string>& texts) const {

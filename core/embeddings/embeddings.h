@@ -55,6 +55,8 @@ class TurkishEmbeddings {
   TurkishEmbeddings();
 
   std::vector<float> embed(std::string_view text) const;
+  // embed() written into out[0 .. 256).
+  void embed_into(std::string_view text, float* out) const;
   std::vector<std::vector<float>> embed_batch(const std::vector<std::string>& texts) const;
   std::vector<uint32_t> tokenize(std::string_view text) const { return tokenizer_->encode(text); }
   float similarity(std::string_view a, std::string_view b) const;

@@ -234,20 +234,60 @@ bool is_modifier(const Word& w) {
 // "Crohn hastalığı", "fıstık alerjisi", "menisküs yırtığı"), with their
 // endings.
 bool is_generic_head(const Word& w) {
-  static const std::vector<TermWord> kHeads = [] {
+  // The heads by every form a word can begin with: the head itself and its
+  // softened form (looked up among the prefixes of the lower-case word), the
+  // head and its softened form without diacritics (among the prefixes of
+  // the folded word). word_matches decides; the index only finds the heads
+  // worth asking, so that a word costs a few lookups, not one per head.
+  struct HeadIndex {
     std::vector<TermWord> heads;
+    std::unordered_map<std::string, std::vector<size_t>> by_lower_prefix;
+    std::unordered_map<std::string, std::vector<size_t>> by_folded_prefix;
+  };
+  static const HeadIndex kIndex = [] {
+    HeadIndex index;
     for (std::string_view h : word_list_entries(resources::pii_health_heads())) {
       for (std::string form : {std::string(h), TurkishAsciifier::asciify(h)}) {
         TermWord t;
         t.text = form;
         t.soft = softened(t.text);
         t.soft_folded = TurkishAsciifier::asciify(t.soft);
-        if (std::find(heads.begin(), heads.end(), t) == heads.end()) heads.push_back(std::move(t));
+        if (std::find(index.heads.begin(), index.heads.end(), t) == index.heads.end()) {
+          index.heads.push_back(std::move(t));
+        }
       }
     }
-    return heads;
+    auto add = [](std::unordered_map<std::string, std::vector<size_t>>& map, const std::string& key, size_t i) {
+      if (key.empty()) return;
+      std::vector<size_t>& v = map[key];
+      if (std::find(v.begin(), v.end(), i) == v.end()) v.push_back(i);
+    };
+    for (size_t i = 0; i < index.heads.size(); ++i) {
+      const TermWord& t = index.heads[i];
+      add(index.by_lower_prefix, t.text, i);
+      add(index.by_lower_prefix, t.soft, i);
+      add(index.by_folded_prefix, t.text, i);
+      add(index.by_folded_prefix, t.soft_folded, i);
+    }
+    return index;
   }();
-  return std::any_of(kHeads.begin(), kHeads.end(), [&](const TermWord& h) { return word_matches(w, h, true); });
+  // A whole word, or a word that begins with a head's form.
+  std::vector<size_t> candidates;
+  auto collect = [&](const std::string& word, const std::unordered_map<std::string, std::vector<size_t>>& map) {
+    for (size_t i = 0; i < word.size();) {
+      utf8::next(word, i);
+      auto it = map.find(word.substr(0, i));
+      if (it == map.end()) continue;
+      for (size_t h : it->second) {
+        if (std::find(candidates.begin(), candidates.end(), h) == candidates.end()) candidates.push_back(h);
+      }
+    }
+  };
+  collect(w.lower, kIndex.by_lower_prefix);
+  if (w.folded != w.lower) collect(w.folded, kIndex.by_folded_prefix);
+  else collect(w.lower, kIndex.by_folded_prefix);
+  return std::any_of(candidates.begin(), candidates.end(),
+                     [&](size_t h) { return word_matches(w, kIndex.heads[h], true); });
 }
 
 bool is_all_capitals(std::string_view s) {

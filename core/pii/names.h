@@ -1,5 +1,6 @@
-// Person names: the gazetteers of given names, surnames, polysemous names
-// and title words, and the name detector that reads them.
+// Person names in personal data: the title and role words, and the name
+// detector that reads them together with the name lists it shares with the
+// named-entity recognizer (lexicon/person_names.h).
 #pragma once
 
 #include <string>
@@ -7,29 +8,19 @@
 #include <unordered_set>
 #include <vector>
 
+#include "lexicon/person_names.h"
 #include "pii/types.h"
 
 namespace selvo {
 
 class TurkishPiiEngine;
 
-// Inserts each word and, when it differs, its diacritic-free form.
-void insert_with_ascii(std::unordered_set<std::string>& set, std::initializer_list<const char*> words);
-
-// The process-wide gazetteers (lower case, with diacritic-free forms): the
-// words written in names.cpp and the word lists compiled in from
-// core/data/pii (tools/build_pii_lists.py).
+// The title and role words after or before which a capitalised word is a
+// name (lower case, with diacritic-free forms). The name lists themselves
+// (GIVEN_NAMES, SURNAMES, POLYSEMOUS_NAMES, NON_NAME_WORDS,
+// INSTITUTION_WORDS) are shared with the named-entity recognizer:
+// lexicon/person_names.h.
 const std::unordered_set<std::string>& TITLE_TRIGGERS();
-const std::unordered_set<std::string>& POLYSEMOUS_NAMES();
-const std::unordered_set<std::string>& GIVEN_NAMES();
-const std::unordered_set<std::string>& SURNAMES();
-// Capitalised words that are not person names (places, institutions,
-// months, weekdays): a name does not extend over them.
-const std::unordered_set<std::string>& NON_NAME_WORDS();
-// Words that end the names of institutions, streets and places
-// ("Üniversitesi", "Havalimanı", "Caddesi"): a name right before one is
-// part of that name, not a person.
-const std::unordered_set<std::string>& INSTITUTION_WORDS();
 
 // Step 5 of the pipeline: "AD" entities at 0.95. A polysemous name with no
 // title, surname or capitalised neighbour is confirmed only by the

@@ -68,16 +68,16 @@ bool compiled_gate_passes(const CompiledRule& c, const PatternInput& in) {
   if (g.custom && !g.custom(in)) return false;
   if (g.lower_has.empty() && g.text_has.empty() && !g.custom_or) return true;
   for (std::string_view n : g.lower_has) {
-    if (contains(in.lower, n)) return true;
+    if (in.may_contain(n) && contains(in.lower, n)) return true;
   }
   for (std::string_view n : g.text_has) {
-    if (contains(in.text, n)) return true;
+    if (in.may_contain(n) && contains(in.text, n)) return true;
   }
   for (const std::string& n : c.lower_skeletons) {
-    if (contains(in.skeleton, n)) return true;
+    if (in.may_contain(n) && contains(in.skeleton, n)) return true;
   }
   for (const std::string& n : c.text_skeletons) {
-    if (contains(in.skeleton, n)) return true;
+    if (in.may_contain(n) && contains(in.skeleton, n)) return true;
   }
   return g.custom_or && g.custom_or(in);
 }
@@ -106,6 +106,9 @@ std::string gate_skeleton(std::string_view s) {
 }
 
 PatternInput::PatternInput(std::string_view t) : text(t), lower(to_turkish_lower(t)), skeleton(gate_skeleton(t)) {
+  note_pairs(text);
+  note_pairs(lower);
+  note_pairs(skeleton);
   for (size_t i = 0; i < t.size();) {
     unsigned char b = static_cast<unsigned char>(t[i]);
     if (b >= '0' && b <= '9') {

@@ -12,6 +12,8 @@
 // so that no filter ever rejects text its pattern matches.
 #pragma once
 
+#include <bitset>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,6 +45,22 @@ struct PatternInput {
   bool has_digit = false;        // an ASCII digit 0-9
   bool has_any_digit = false;    // any Unicode decimal digit (\d)
   PatternSettings settings;
+
+  // Whether the byte pair (a, b) occurs in `text`, `lower` or `skeleton`:
+  // a needle whose first two bytes occur nowhere is not searched for.
+  bool may_contain(std::string_view needle) const noexcept {
+    if (needle.size() < 2) return true;
+    return pairs_.test(pair_index(needle[0], needle[1]));
+  }
+
+ private:
+  static size_t pair_index(char a, char b) noexcept {
+    return (size_t{static_cast<unsigned char>(a)} << 8) | static_cast<unsigned char>(b);
+  }
+  void note_pairs(std::string_view s) noexcept {
+    for (size_t i = 1; i < s.size(); ++i) pairs_.set(pair_index(s[i - 1], s[i]));
+  }
+  std::bitset<65536> pairs_;
 };
 
 // Case-folded, diacritic-free form used by the pre-filters: simple Unicode

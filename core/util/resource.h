@@ -57,6 +57,19 @@ SELVO_EMBEDDED_RESOURCE(pii_drug_names)
 SELVO_EMBEDDED_RESOURCE(pii_health_heads)
 // Words that end the names of institutions, streets and places.
 SELVO_EMBEDDED_RESOURCE(pii_institution_words)
+// Everyday words for the readability formulas (readability/kalyoncu.h): one
+// lowercase word a line, CRLF, verbs as infinitives; built by
+// tools/build_familiar_words.py.
+SELVO_EMBEDDED_RESOURCE(readability_familiar_words)
+// Word lists of the named-entity recognizer (ner/ner.h), built by
+// tools/build_ner_lists.py: names of places and organisations (entries of
+// several words joined by single spaces), the words that end place and
+// organisation names, and the words written before a person's name.
+SELVO_EMBEDDED_RESOURCE(ner_places)
+SELVO_EMBEDDED_RESOURCE(ner_organisations)
+SELVO_EMBEDDED_RESOURCE(ner_place_heads)
+SELVO_EMBEDDED_RESOURCE(ner_organisation_heads)
+SELVO_EMBEDDED_RESOURCE(ner_titles)
 // The detector of machine-written Turkish (style/ai_detector/), built by
 // tools/train_ai_detector.py: the tree ensemble with its inputs, thresholds,
 // phrase patterns and token list (JSON), and the token bigram counts of the

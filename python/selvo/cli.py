@@ -158,9 +158,36 @@ def _spell(args: argparse.Namespace, out: _Printer) -> None:
     out.emit(rows, plain)
 
 
+def _check(args: argparse.Namespace, out: _Printer) -> None:
+    text = _read_text(args)
+    report = _core.check_grammar_json(text)
+    if out.as_json:
+        print(report)  # the library's compact JSON, offsets in bytes
+        return
+    result = json.loads(report)
+    data = text.encode("utf-8")
+    lines = []
+    for f in result["findings"]:
+        # Offsets are bytes; the line and column shown are in characters.
+        before = data[: f["start_offset"]].decode("utf-8", errors="replace")
+        line = before.count("\n") + 1
+        column = len(before) - (before.rfind("\n") + 1) + 1
+        lines.append(
+            f"{line}:{column}\t{f['category']}\t{f['original_text']!r} -> {f['replacement']!r}\t{f['message_tr']}"
+        )
+    if not lines:
+        lines.append("no findings")
+    lines.append("")
+    lines.append(result["corrected"])
+    print("\n".join(lines))
+
+
 def _embed(args: argparse.Namespace, out: _Printer) -> None:
     text = _read_text(args)
-    if args.packed:
+    if args.hybrid:
+        hybrid = _core.hybrid_embed(text)
+        print(json.dumps(hybrid.hex()) if args.json else hybrid.hex())
+    elif args.packed:
         packed = _core.embed_packed_1bit(text) if args.packed == "1bit" else _core.embed_packed_2bit(text)
         print(json.dumps(packed.hex()) if args.json else packed.hex())
     else:
@@ -169,9 +196,57 @@ def _embed(args: argparse.Namespace, out: _Printer) -> None:
 
 
 def _chunk(args: argparse.Namespace, out: _Printer) -> None:
-    chunks = _core.chunk_sentences(_read_text(args), args.size, args.overlap, args.min_sentences)
+    text = _read_text(args)
+    semantic_only = {
+        "--threshold": args.threshold,
+        "--threshold-mode": args.threshold_mode,
+        "--min-chunk-size": args.min_chunk_size,
+    }
+    if args.semantic:
+        if args.overlap:
+            raise ValueError("--overlap applies to the sentence chunker only")
+        if args.merge_threshold is not None:
+            raise ValueError("--merge-threshold needs --sdpm")
+        chunks = _core.chunk_semantic(
+            text,
+            chunk_size=args.size,
+            threshold=args.threshold,
+            threshold_mode=args.threshold_mode,
+            min_chunk_size=args.min_chunk_size,
+            min_sentences_per_chunk=args.min_sentences,
+        )
+    elif args.sdpm:
+        if args.overlap or args.min_sentences is not None:
+            raise ValueError("--overlap and --min-sentences apply to the sentence and semantic chunkers only")
+        chunks = _core.chunk_sdpm(
+            text,
+            chunk_size=args.size,
+            threshold=args.threshold,
+            threshold_mode=args.threshold_mode,
+            merge_threshold=args.merge_threshold,
+            min_chunk_size=args.min_chunk_size,
+        )
+    else:
+        given = [name for name, value in semantic_only.items() if value is not None]
+        if args.merge_threshold is not None:
+            given.append("--merge-threshold")
+        if given:
+            raise ValueError(f"{', '.join(given)} need --semantic or --sdpm")
+        chunks = _core.chunk_sentences(text, args.size, args.overlap, args.min_sentences)
     # Always JSON: one object per chunk, offsets in characters.
     print(json.dumps([c.to_dict() for c in chunks], ensure_ascii=False))
+
+
+def _sparse(args: argparse.Namespace, out: _Printer) -> None:
+    vector = _core.sparse_embed(_read_text(args))
+    rows = [
+        {"index": i, "value": v, "term": t} for i, v, t in zip(vector["indices"], vector["values"], vector["terms"])
+    ]
+    if out.as_json:
+        out.emit(vector)
+    else:
+        rows.sort(key=lambda r: (-r["value"], r["term"]))
+        print("\n".join(f"{r['index']}\t{r['value']:.4f}\t{r['term']}" for r in rows))
 
 
 def _pii_engine(args: argparse.Namespace) -> Any:
@@ -331,6 +406,41 @@ def _serve(args: argparse.Namespace, out: _Printer) -> None:
         if getattr(config, name) <= 0:
             raise ValueError(f"--{name.replace('_', '-')} must be positive")
     serve.run(host=args.host, port=args.port, workers=args.workers, config=config)
+def _readability(args: argparse.Namespace, out: _Printer) -> None:
+    report = json.loads(_core.analyze_readability_json(_read_text(args)))
+
+    def plain(r: dict[str, Any]) -> str:
+        s = r["statistics"]
+        lines = [
+            f"sentences {s['total_sentences']}, words {s['total_words']}, syllables {s['total_syllables']}",
+            f"words per sentence {s['words_per_sentence']:.2f}, syllables per word {s['syllables_per_word']:.2f}",
+            f"unfamiliar words {s['unfamiliar_words']} ({s['unfamiliar_word_ratio']:.1f} %), "
+            f"roots used once {s['single_occurrence_words']} ({s['type_token_ratio']:.1f} %)",
+            f"complex sentences {s['complex_sentences']} ({s['complex_sentence_ratio']:.1f} %), "
+            f"verbal forms {s['total_fiilimsiler']}, polysyllabic words {s['polysyllabic_words']} "
+            f"({s['polysyllabic_word_ratio']:.1f} %)",
+            "",
+        ]
+        for group in ("kalyoncu", "legacy"):
+            for f in r[group].values():
+                lines.append(f"{f['score']:8.2f}  {f['grade_level']:<42}  {f['description']}")
+        return "\n".join(lines)
+
+    out.emit(report, plain)
+
+
+def _keywords(args: argparse.Namespace, out: _Printer) -> None:
+    rows = json.loads(_core.extract_keywords_json(_read_text(args), args.top_k))
+    out.emit(rows, lambda rs: "\n".join(f"{r['score']:7.2f}  {r['keyword']}" for r in rs))
+
+
+def _summarize(args: argparse.Namespace, out: _Printer) -> None:
+    out.emit(_core.summarize(_read_text(args), args.sentences), "\n".join)
+
+
+def _ner(args: argparse.Namespace, out: _Printer) -> None:
+    rows = json.loads(_core.extract_entities_json(_read_text(args)))
+    out.emit(rows, lambda rs: "\n".join(f"{r['label']:<8}{r['text']}\t({r['start']}-{r['end']})" for r in rs))
 
 
 def _parser() -> argparse.ArgumentParser:
@@ -383,6 +493,9 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("--max-distance", type=int, default=None, help="largest byte edit distance (default 2)")
     p.add_argument("--max-suggestions", type=int, default=None, help="at most this many suggestions (default 5)")
 
+    p = command("check", _check, "grammar and orthography findings with the corrected text")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+
     p = command("read-number", _read_number, "read Turkish number words back into an integer")
     p.add_argument("text", nargs="*")
 
@@ -397,13 +510,35 @@ def _parser() -> argparse.ArgumentParser:
 
     p = command("embed", _embed, "sentence embedding: 256 floats (JSON) or a packed form in hex")
     p.add_argument("text", nargs="*")
-    p.add_argument("--packed", choices=["1bit", "2bit"], default=None, help="print the packed form as hex")
+    form = p.add_mutually_exclusive_group()
+    form.add_argument("--packed", choices=["1bit", "2bit"], default=None, help="print the packed form as hex")
+    form.add_argument(
+        "--hybrid", action="store_true", help="print the 128-byte hybrid vector (2-bit dense + 16 sparse terms) as hex"
+    )
+
+    p = command("sparse", _sparse, "morphological sparse vector: index, weight and term, strongest first")
+    p.add_argument("text", nargs="*")
 
     p = command("chunk", _chunk, "cut text into chunks of whole sentences (JSON)")
     p.add_argument("text", nargs="*")
+    method = p.add_mutually_exclusive_group()
+    method.add_argument("--semantic", action="store_true", help="cut where the topic changes")
+    method.add_argument("--sdpm", action="store_true", help="cut where the topic changes, then merge similar neighbours")
     p.add_argument("--size", type=int, default=None, help="token budget of a chunk (default 512)")
     p.add_argument("--overlap", type=int, default=None, help="tokens repeated from the previous chunk (default 0)")
     p.add_argument("--min-sentences", type=int, default=None, help="sentences per chunk at least (default 1)")
+    p.add_argument("--threshold", type=float, default=None, help="similarity below which a cut is made")
+    p.add_argument(
+        "--threshold-mode",
+        default=None,
+        help="similarity, percentile (default), standard_deviation, interquartile or auto",
+    )
+    p.add_argument(
+        "--min-chunk-size", type=int, default=None, help="tokens before a semantic cut (default 30; sdpm 20)"
+    )
+    p.add_argument(
+        "--merge-threshold", type=float, default=None, help="sdpm: similarity of neighbours to merge (default 0.32)"
+    )
 
     def pii_options(p: argparse.ArgumentParser) -> None:
         p.add_argument("--disable", action="append", metavar="TYPE", help="a category not to mask (repeatable)")
@@ -446,6 +581,20 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("--max-age", type=float, default=None, help="seconds a vault is kept after its last use (default 1 day)")
     p.add_argument("--timeout", type=float, default=None, help="seconds to wait for the upstream (default 120)")
     pii_options(p)
+
+    p = command("readability", _readability, "readability statistics and the seven readability formulas")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+
+    p = command("keywords", _keywords, "key phrases (RAKE, written as stems) with their scores")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument("-k", "--top-k", type=int, default=None, help="at most this many phrases (default 10)")
+
+    p = command("summarize", _summarize, "the most central sentences of a text (TextRank), in text order")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument("-n", "--sentences", type=int, default=None, help="at most this many sentences (default 3)")
+
+    p = command("ner", _ner, "named entities: persons, places, organisations, dates, amounts (byte offsets)")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
     return parser
 
 

@@ -328,37 +328,64 @@ def create_app(config: ServeConfig | None = None) -> Starlette:
 
         async def events() -> AsyncIterator[bytes]:
             restorer = _SseRestorer(conv)
-            try:
-                async for line in resp.aiter_lines():
+
+            def event(data: Any) -> bytes:
+                return b"data: " + json.dumps(data, ensure_ascii=False).encode() + b"\n\n"
+
+            def ending() -> bytes:
+                tail = restorer.tail()
+                return event(tail) if tail else b""
+
+            def handle(lines: list[str]) -> tuple[bytes, bool]:
+                """The restored events of these lines, and whether the
+                stream has ended."""
+                out: list[bytes] = []
+                for line in lines:
+                    line = line.rstrip("\r")
                     if not line.startswith("data:"):
                         continue
                     payload = line[5:].strip()
                     if payload == "[DONE]":
-                        tail = restorer.tail()
-                        if tail:
-                            yield b"data: " + json.dumps(tail, ensure_ascii=False).encode() + b"\n\n"
-                        yield b"data: [DONE]\n\n"
-                        return
+                        out.append(ending() + b"data: [DONE]\n\n")
+                        return b"".join(out), True
                     try:
                         data = json.loads(payload)
                     except ValueError:
                         continue
                     try:
-                        out = restorer.chunk(data) if isinstance(data, dict) else data
+                        restored = restorer.chunk(data) if isinstance(data, dict) else data
                     except (ValueError, TypeError, AttributeError, KeyError, GuardError):
-                        yield b'data: {"error": {"message": "a streamed chunk could not be restored", "type": "upstream_error"}}\n\n'
+                        out.append(b'data: {"error": {"message": "a streamed chunk could not be restored", '
+                                   b'"type": "upstream_error"}}\n\n')
+                        return b"".join(out), True
+                    out.append(event(restored))
+                return b"".join(out), False
+
+            # Events that arrived together go out together: one write for
+            # what one read brought, however finely the model split it.
+            pending: list[str] = []  # a line not ended yet, in pieces
+            try:
+                async for text in resp.aiter_text():
+                    if "\n" not in text:
+                        pending.append(text)
+                        continue
+                    pending.append(text)
+                    lines = "".join(pending).split("\n")
+                    pending = [lines.pop()]
+                    out, done = handle(lines)
+                    if out:
+                        yield out
+                    if done:
                         return
-                    yield b"data: " + json.dumps(out, ensure_ascii=False).encode() + b"\n\n"
+                out, done = handle(["".join(pending)])
+                if out:
+                    yield out
+                if done:
+                    return
                 # The upstream closed the stream without its end marker.
-                tail = restorer.tail()
-                if tail:
-                    yield b"data: " + json.dumps(tail, ensure_ascii=False).encode() + b"\n\n"
-                yield b'data: {"error": {"message": "the upstream ended the stream early", "type": "upstream_error"}}\n\n'
+                yield ending() + b'data: {"error": {"message": "the upstream ended the stream early", "type": "upstream_error"}}\n\n'
             except httpx.HTTPError:
-                tail = restorer.tail()
-                if tail:
-                    yield b"data: " + json.dumps(tail, ensure_ascii=False).encode() + b"\n\n"
-                yield b'data: {"error": {"message": "the upstream broke off the stream", "type": "upstream_error"}}\n\n'
+                yield ending() + b'data: {"error": {"message": "the upstream broke off the stream", "type": "upstream_error"}}\n\n'
             finally:
                 await resp.aclose()
                 _log(request, started, None, status=200)

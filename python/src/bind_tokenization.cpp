@@ -26,9 +26,9 @@ std::vector<std::tuple<std::string_view, size_t, size_t>> sentences_with_offsets
 }  // namespace
 
 void register_tokenization(Registry& r) {
-  r.function<&tokenize_words>("tokenize_words(text)");
-  r.function<&tokens_with_offsets>("_tokens(text)");
-  r.function<&sentences_with_offsets>("_sentences(text)");
+  r.function<&tokenize_words, Gil::Released>("tokenize_words(text)");
+  r.function<&tokens_with_offsets, Gil::Released>("_tokens(text)");
+  r.function<&sentences_with_offsets, Gil::Released>("_sentences(text)");
 }
 
 }  // namespace selvo::py

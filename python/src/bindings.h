@@ -12,6 +12,8 @@ void register_morphology(Registry& r);
 void register_embeddings(Registry& r);
 void register_chunking(Registry& r);
 void register_pii(Registry& r);
+void register_analytics(Registry& r);
+void register_grammar(Registry& r);
 void register_ai_detector(Registry& r);
 
 inline void register_all(Registry& r) {
@@ -22,6 +24,8 @@ inline void register_all(Registry& r) {
   register_embeddings(r);
   register_chunking(r);
   register_pii(r);
+  register_analytics(r);
+  register_grammar(r);
   register_ai_detector(r);
 }
 

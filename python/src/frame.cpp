@@ -1,8 +1,11 @@
 #include "frame.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 namespace selvo::py {
 
@@ -91,9 +94,55 @@ PyObject* translate_exception() noexcept {
 }
 
 void throw_py(PyObject* type, const std::string& message) {
+  if (Unlocked::active()) {
+    // Setting a Python error without the lock would corrupt the
+    // interpreter; this is a fault of the binding, reported as one.
+    throw InternalFault("a Python error was raised without the interpreter lock: " + message);
+  }
   PyErr_SetString(type, message.c_str());
   throw PyErrorAlreadySet{};
 }
+
+// ---------------------------------------------------------------------------
+// The interpreter lock
+
+namespace {
+
+thread_local bool t_unlocked = false;
+thread_local bool t_relocking = false;
+thread_local int64_t t_unlocked_ns = 0;
+std::atomic<bool> g_count_unlocked{false};
+
+int64_t now_ns() noexcept {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double time_without_lock() { return Unlocked::seconds(); }
+void count_time_without_lock(bool on) { Unlocked::count_time(on); }
+
+}  // namespace
+
+Unlocked::Unlocked() noexcept
+    : state_(PyEval_SaveThread()), start_ns_(g_count_unlocked.load(std::memory_order_relaxed) ? now_ns() : -1) {
+  t_unlocked = true;
+}
+
+Unlocked::~Unlocked() noexcept(false) {
+  t_unlocked = false;
+  if (start_ns_ >= 0) t_unlocked_ns += now_ns() - start_ns_;
+  t_relocking = true;
+  PyEval_RestoreThread(state_);  // may end the thread when the interpreter is shutting down
+  t_relocking = false;
+}
+
+bool Unlocked::lock_lost() noexcept { return t_relocking; }
+
+bool Unlocked::active() noexcept { return t_unlocked; }
+
+double Unlocked::seconds() noexcept { return static_cast<double>(t_unlocked_ns) / 1e9; }
+
+void Unlocked::count_time(bool on) noexcept { g_count_unlocked.store(on, std::memory_order_relaxed); }
 
 void prefix_argument_error(const std::string& name) {
   if (!PyErr_ExceptionMatches(PyExc_TypeError)) return;
@@ -396,6 +445,53 @@ void set_item(PyObject* dict, std::string_view key, Ref value) {
   if (PyDict_SetItem(dict, k.get(), value.get()) < 0) throw PyErrorAlreadySet{};
 }
 
+namespace {
+
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+}  // namespace
+
+Ref interned(std::string_view s) {
+  SELVO_ASSERT(!Unlocked::active(), "interned str wanted without the interpreter lock");
+  // Never freed: the objects live as long as the module's types.
+  static auto* table = new std::unordered_map<std::string, PyObject*, TextHash, std::equal_to<>>();
+  auto it = table->find(s);
+  if (it == table->end()) {
+    PyObject* o = check(str_from(s)).release();
+    PyUnicode_InternInPlace(&o);
+    it = table->emplace(std::string(s), o).first;
+  }
+  return Ref::borrow(it->second);
+}
+
+PyObject* literal_key(const char* text, size_t size) {
+  // A direct-mapped cache by address; an entry is used only while its text
+  // is the same, so an array that is not a literal is merely slower.
+  struct Entry {
+    const char* address = nullptr;
+    std::string text;
+    PyObject* key = nullptr;  // borrowed from the interned table
+  };
+  SELVO_ASSERT(!Unlocked::active(), "dict key wanted without the interpreter lock");
+  static Entry cache[256];
+  Entry& e = cache[(reinterpret_cast<uintptr_t>(text) >> 3) & 255];
+  std::string_view wanted(text, size);
+  if (e.address != text || e.text != wanted) {
+    e.key = interned(wanted).get();  // the table keeps its reference
+    e.address = text;
+    e.text = std::string(wanted);
+  }
+  return e.key;
+}
+
+void set_literal_item(PyObject* dict, PyObject* key, Ref value) {
+  if (!value) throw PyErrorAlreadySet{};
+  if (PyDict_SetItem(dict, key, value.get()) < 0) throw PyErrorAlreadySet{};
+}
+
 PyObject* str_from(std::string_view s) {
   return PyUnicode_FromStringAndSize(s.data(), static_cast<Py_ssize_t>(s.size()));
 }
@@ -405,20 +501,26 @@ PyObject* str_from(std::string_view s) {
 
 Borrow::Borrow(Instance* inst, bool exclusive) : inst_(inst), exclusive_(exclusive) {
   SELVO_ASSERT(inst_->value != nullptr, "instance holds no value");
+  std::atomic_ref<Py_ssize_t> borrows(inst_->borrows);
   if (exclusive_) {
-    if (inst_->borrows != 0) throw_py(PyExc_RuntimeError, "Already borrowed");
-    inst_->borrows = -1;
+    Py_ssize_t expected = 0;
+    if (!borrows.compare_exchange_strong(expected, -1, std::memory_order_acquire)) {
+      throw_py(PyExc_RuntimeError, "Already borrowed");
+    }
   } else {
-    if (inst_->borrows < 0) throw_py(PyExc_RuntimeError, "Already mutably borrowed");
-    ++inst_->borrows;
+    Py_ssize_t n = borrows.load(std::memory_order_relaxed);
+    do {
+      if (n < 0) throw_py(PyExc_RuntimeError, "Already mutably borrowed");
+    } while (!borrows.compare_exchange_weak(n, n + 1, std::memory_order_acquire, std::memory_order_relaxed));
   }
 }
 
 Borrow::~Borrow() {
+  std::atomic_ref<Py_ssize_t> borrows(inst_->borrows);
   if (exclusive_) {
-    inst_->borrows = 0;
+    borrows.store(0, std::memory_order_release);
   } else {
-    --inst_->borrows;
+    borrows.fetch_sub(1, std::memory_order_release);
   }
 }
 
@@ -577,6 +679,8 @@ PyObject* build_module(PyModuleDef* def, const char* fault_type_name, void (*reg
     create_internal_fault_type(fault_type_name);
     auto* registry = new Registry();  // never freed: function objects point into it
     register_fn(*registry);
+    registry->function<&time_without_lock>("_time_without_lock()");
+    registry->function<&count_time_without_lock>("_count_time_without_lock(on)");
     std::vector<std::string_view> names;
     if (!order) {
       for (const FunctionDef& f : registry->functions()) names.push_back(f.name);

@@ -11,6 +11,16 @@
 // converts each argument by its C++ type, runs the function and converts the
 // result. C++ exceptions never leave the frame: they become Python errors
 // (see translate_exception).
+//
+// A binding whose work is done on C++-owned data opts out of the
+// interpreter lock with one word at registration:
+//
+//     reg.function<&embed_batch, Gil::Released>("embed_batch(texts)");
+//
+// Its arguments are converted with the lock held, the C++ function runs
+// without it (other Python threads run meanwhile), and the result is
+// converted after the lock is taken back. See "The interpreter lock" below
+// for what such a function may and may not touch.
 #pragma once
 
 #ifndef Py_LIMITED_API
@@ -18,14 +28,18 @@
 #endif
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include <cxxabi.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -91,7 +105,64 @@ void raise(const Error& e);
 PyObject* translate_exception() noexcept;
 
 // Raises `type` with `message` and returns PyErrorAlreadySet to throw.
+// Called while the interpreter lock is released (a fault of the binding:
+// no Python error may be set then), it throws InternalFault instead.
 [[noreturn]] void throw_py(PyObject* type, const std::string& message);
+
+// ---------------------------------------------------------------------------
+// The interpreter lock
+//
+// A binding registered with Gil::Released runs its C++ function without the
+// interpreter lock. Such a function:
+//  - takes only converted C++ values (text as std::string or as a view into
+//    the str or bytes argument, which the frame keeps alive; str and bytes
+//    never change) and bound instances (Shared<T>, Exclusive<T>, or the
+//    instance of a method), never a raw PyObject*;
+//  - returns a C++ value, converted after the lock is taken back (a view
+//    into an argument or the instance is fine: both outlive the conversion);
+//  - calls no Python API and raises no Python error: failures are Result
+//    errors or C++ exceptions, translated once the lock is held again.
+// The frame checks the first two at compile time; throw_py guards the last.
+// Instances stay borrowed (shared or exclusive) until the result has been
+// converted, so another thread meets "Already borrowed" / "Already mutably
+// borrowed" instead of a value that changes under it.
+
+enum class Gil {
+  Held,      // the default: the function runs holding the lock
+  Released,  // the function runs without the lock
+};
+
+// Releases the interpreter lock for its lifetime (restored on unwinding
+// too, so exceptions are translated with the lock held).
+//
+// A thread that takes the lock back after the interpreter began to shut
+// down is ended by CPython (pthread_exit, a forced unwinding) inside the
+// destructor, which therefore may throw; until the lock is back,
+// lock_lost() is true, and what the unwinding destroys then (KeptArgs,
+// KeptRefs) leaves Python objects alone. The catch-alls of the call
+// wrappers let abi::__forced_unwind through.
+class Unlocked {
+ public:
+  Unlocked() noexcept;
+  ~Unlocked() noexcept(false);
+  Unlocked(const Unlocked&) = delete;
+  Unlocked& operator=(const Unlocked&) = delete;
+
+  // Whether this thread is inside a function that runs without the lock.
+  static bool active() noexcept;
+  // Seconds this thread has spent in such functions while counting was on,
+  // for profiling: every module of the frame offers _time_without_lock()
+  // and _count_time_without_lock(on). Off by default (reading the clock
+  // twice a call costs more than nothing).
+  static double seconds() noexcept;
+  static void count_time(bool on) noexcept;
+  // Whether this thread is taking the lock back (or was ended doing so).
+  static bool lock_lost() noexcept;
+
+ private:
+  PyThreadState* state_;
+  int64_t start_ns_;
+};
 
 // ---------------------------------------------------------------------------
 // Signatures
@@ -276,11 +347,96 @@ struct is_optional : std::false_type {};
 template <class T>
 struct is_optional<std::optional<T>> : std::true_type {};
 
+// The items of a sequence argument, kept referenced for the call; left
+// alone if the thread is ended while it takes the lock back.
+struct KeptRefs {
+  std::vector<Ref> refs;
+  KeptRefs() = default;
+  explicit KeptRefs(std::vector<Ref> r) : refs(std::move(r)) {}
+  KeptRefs(KeptRefs&&) noexcept = default;
+  KeptRefs& operator=(KeptRefs&&) noexcept = default;
+  ~KeptRefs() {
+    if (Unlocked::lock_lost()) {
+      for (Ref& r : refs) (void)r.release();
+    }
+  }
+};
+
+// A list of any other item kind: a sequence whose items each convert by
+// their own rule. The items stay referenced while the call runs (a view
+// into an item stays valid even if the list is changed meanwhile).
+template <class T>
+struct ArgConv<std::vector<T>> {
+  struct Holder {
+    KeptRefs items;
+    std::vector<typename ArgConv<T>::Holder> values;
+  };
+  static Holder convert(PyObject* o) {
+    Holder h{KeptRefs(sequence_items(o)), {}};
+    h.values.reserve(h.items.refs.size());
+    for (Ref& item : h.items.refs) h.values.push_back(ArgConv<T>::convert(item.get()));
+    return h;
+  }
+  static std::vector<T> get(Holder& h) {
+    std::vector<T> out;
+    out.reserve(h.values.size());
+    for (auto& v : h.values) out.push_back(ArgConv<T>::get(v));
+    return out;
+  }
+};
+
+// A fixed number of items of given kinds: a sequence of exactly that many.
+template <class... T>
+struct ArgConv<std::tuple<T...>> {
+  struct Holder {
+    KeptRefs items;
+    std::tuple<typename ArgConv<T>::Holder...> values;
+  };
+  static Holder convert(PyObject* o) {
+    Holder h{KeptRefs(sequence_items(o)), {}};
+    if (h.items.refs.size() != sizeof...(T)) {
+      throw_py(PyExc_TypeError, "expected a sequence of " + std::to_string(sizeof...(T)) + " items, got " +
+                                    std::to_string(h.items.refs.size()));
+    }
+    h.values = convert_items(h.items.refs, std::index_sequence_for<T...>{});
+    return h;
+  }
+  static std::tuple<T...> get(Holder& h) { return get_items(h, std::index_sequence_for<T...>{}); }
+
+ private:
+  template <size_t... I>
+  static std::tuple<typename ArgConv<T>::Holder...> convert_items(std::vector<Ref>& items, std::index_sequence<I...>) {
+    return {ArgConv<T>::convert(items[I].get())...};  // braced: left to right
+  }
+  template <size_t... I>
+  static std::tuple<T...> get_items(Holder& h, std::index_sequence<I...>) {
+    return std::tuple<T...>(ArgConv<T>::get(std::get<I>(h.values))...);
+  }
+};
+
+// Whether a C++ type holds Python objects (and so must not be touched
+// without the interpreter lock).
+template <class T>
+struct touches_python : std::is_same<T, PyObject*> {};
+template <>
+struct touches_python<Ref> : std::true_type {};
+template <class T>
+struct touches_python<std::optional<T>> : touches_python<T> {};
+template <class T>
+struct touches_python<std::vector<T>> : touches_python<T> {};
+template <class A, class B>
+struct touches_python<std::pair<A, B>> : std::bool_constant<touches_python<A>::value || touches_python<B>::value> {};
+template <class... T>
+struct touches_python<std::tuple<T...>> : std::bool_constant<(touches_python<T>::value || ...)> {};
+
 // ---------------------------------------------------------------------------
 // Class instances and borrows
 
 // The layout of every wrapped instance: one library value plus a borrow
-// count (> 0: that many shared borrows; -1: one exclusive borrow).
+// count (> 0: that many shared borrows; -1: one exclusive borrow). The
+// count is read and changed atomically: borrows are taken with the lock
+// held, but a borrow taken by a call that then releases the lock is
+// checked against by other threads while it lasts.
 struct Instance {
   PyObject_HEAD
   void* value;
@@ -353,6 +509,24 @@ PyObject* wrap_new_instance(PyTypeObject* type, void* value);
 // dict[key] = value for dicts built key by key (insertion order is the
 // order the keys appear in).
 void set_item(PyObject* dict, std::string_view key, Ref value);
+
+// The str of a text from a small, fixed vocabulary (a dict key the binding
+// writes, a tag or category name): made once, interned and kept for the
+// life of the process, so that building many dicts neither allocates nor
+// hashes the same keys again. Needs the lock (the lock guards the table).
+// Never for text that comes from input: the table would only grow.
+Ref interned(std::string_view s);
+
+// The interned str of a key written as a literal, found by the literal's
+// address first (a few nanoseconds), by its text otherwise. Needs the lock.
+PyObject* literal_key(const char* text, size_t size);
+
+// dict[key] = value for a key written as a literal.
+void set_literal_item(PyObject* dict, PyObject* key, Ref value);
+template <size_t N>
+void set_item(PyObject* dict, const char (&key)[N], Ref value) {
+  set_literal_item(dict, literal_key(key, N - 1), std::move(value));
+}
 
 // ---------------------------------------------------------------------------
 // Results
@@ -551,51 +725,119 @@ struct Converted {
   }
 };
 
-// Runs `call` and converts what it returns (None for void).
-template <class R, class Call>
-PyObject* finish(Call&& call) {
-  if constexpr (std::is_void_v<R>) {
-    call();
-    Py_RETURN_NONE;
+// Whether every C++ parameter in `Tuple` may be used without the
+// interpreter lock.
+template <class Tuple>
+struct lock_free_params;
+template <class... A>
+struct lock_free_params<std::tuple<A...>> : std::bool_constant<!(touches_python<arg_t<A>>::value || ...)> {};
+
+// Strong references to the argument objects of a call that runs without
+// the interpreter lock: keyword values may come from a dict that another
+// thread changes meanwhile, and views into a str or bytes argument must
+// stay valid until the result has been converted.
+class KeptArgs {
+ public:
+  KeptArgs(PyObject** slots, size_t n) : slots_(slots), n_(n) {
+    for (size_t i = 0; i < n_; ++i) Py_XINCREF(slots_[i]);
+  }
+  ~KeptArgs() {
+    if (Unlocked::lock_lost()) return;  // the thread is being ended: leave them
+    for (size_t i = 0; i < n_; ++i) Py_XDECREF(slots_[i]);
+  }
+  KeptArgs(const KeptArgs&) = delete;
+  KeptArgs& operator=(const KeptArgs&) = delete;
+
+ private:
+  PyObject** slots_;
+  size_t n_;
+};
+
+// Runs `call` (with or without the lock, by G) and converts what it returns
+// (None for void) with the lock held.
+template <Gil G, class Call>
+PyObject* invoke(Call&& call) {
+  using R = decltype(call());
+  if constexpr (G == Gil::Held) {
+    if constexpr (std::is_void_v<R>) {
+      call();
+      Py_RETURN_NONE;
+    } else {
+      return to_py(call());
+    }
   } else {
-    return to_py(call());
+    static_assert(!std::is_reference_v<R>, "a binding that releases the lock returns a value");
+    static_assert(!touches_python<std::remove_cv_t<R>>::value,
+                  "a binding that releases the lock returns a C++ value, converted after the lock is back");
+    if constexpr (std::is_void_v<R>) {
+      {
+        Unlocked unlocked;
+        call();
+      }
+      Py_RETURN_NONE;
+    } else {
+      std::optional<R> result;
+      {
+        Unlocked unlocked;
+        result.emplace(call());
+      }
+      return to_py(std::move(*result));
+    }
   }
 }
 
-template <auto F>
+template <auto F, Gil G = Gil::Held>
 struct FunctionBinding {
   static inline const Signature* sig = nullptr;
   using Tr = FnTraits<decltype(F)>;
+  using R = typename Tr::ret;
+  static_assert(G == Gil::Held || lock_free_params<typename Tr::args>::value,
+                "a binding that releases the lock takes converted C++ values, not Python objects");
 
   static PyObject* call(PyObject*, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
       PyObject* slots[kMaxParams + 1];
       sig->bind(args, nargs, kwnames, slots);
-      return finish<typename Tr::ret>([&]() -> decltype(auto) {
-        return Converted<F, 0>::apply(*sig, slots, [](auto&&... a) -> decltype(auto) {
-          return F(std::forward<decltype(a)>(a)...);
-        });
-      });
+      if constexpr (G == Gil::Released) {
+        KeptArgs kept(slots, sig->params.size());
+        return run(slots);
+      } else {
+        return run(slots);
+      }
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
   }
+
+ private:
+  static PyObject* run(PyObject** slots) {
+    return Converted<F, 0>::apply(*sig, slots, [](auto&&... a) -> PyObject* {
+      return invoke<G>([&]() -> R { return F(std::forward<decltype(a)>(a)...); });
+    });
+  }
 };
 
-template <auto F>
+template <auto F, Gil G = Gil::Held>
 struct MethodBinding {
   static inline const Signature* sig = nullptr;
   using Tr = FnTraits<decltype(F)>;
+  using R = typename Tr::ret;
   using SelfRef = std::tuple_element_t<0, typename Tr::args>;
   static_assert(std::is_lvalue_reference_v<SelfRef>, "a method takes its instance by reference");
   using SelfT = std::remove_reference_t<SelfRef>;
   static constexpr bool kMutating = !std::is_const_v<SelfT>;
+  static_assert(G == Gil::Held || lock_free_params<typename Tr::args>::value,
+                "a binding that releases the lock takes converted C++ values, not Python objects");
 
   static PyObject* call(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
     try {
       PyObject* slots[kMaxParams + 1];
       sig->bind(args, nargs, kwnames, slots);
       return call_borrowed(reinterpret_cast<Instance*>(self), slots);
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
@@ -606,19 +848,30 @@ struct MethodBinding {
       PyObject* slots[kMaxParams + 1];
       sig->bind_tuple(args, kwargs, slots);
       return call_borrowed(reinterpret_cast<Instance*>(self), slots);
+    } catch (abi::__forced_unwind&) {
+      throw;  // the thread is being ended
     } catch (...) {
       return translate_exception();
     }
   }
 
  private:
-  // Arguments convert before the instance is borrowed.
   static PyObject* call_borrowed(Instance* inst, PyObject** slots) {
-    return finish<typename Tr::ret>([&]() -> decltype(auto) {
-      return Converted<F, 1>::apply(*sig, slots, [inst](auto&&... a) -> decltype(auto) {
-        Borrow borrow(inst, kMutating);
-        return F(*static_cast<SelfT*>(inst->value), std::forward<decltype(a)>(a)...);
-      });
+    if constexpr (G == Gil::Released) {
+      KeptArgs kept(slots, sig->params.size());
+      return run(inst, slots);
+    } else {
+      return run(inst, slots);
+    }
+  }
+
+  // Arguments convert before the instance is borrowed; the borrow lasts
+  // until the result has been converted.
+  static PyObject* run(Instance* inst, PyObject** slots) {
+    return Converted<F, 1>::apply(*sig, slots, [inst](auto&&... a) -> PyObject* {
+      Borrow borrow(inst, kMutating);
+      auto& self = *static_cast<SelfT*>(inst->value);
+      return invoke<G>([&]() -> R { return F(self, std::forward<decltype(a)>(a)...); });
     });
   }
 };
@@ -637,14 +890,14 @@ class ClassBuilder;
 // adds them to the module object in its canonical order.
 class Registry {
  public:
-  template <auto F>
+  template <auto F, Gil G = Gil::Held>
   void function(std::string_view text_signature, std::string_view body = {}) {
     using Tr = FnTraits<decltype(F)>;
     static_assert(Tr::arity <= kMaxParams, "too many parameters");
     const Signature* sig = keep(parse_signature(text_signature, body));
     check_params<typename Tr::args>(*sig, std::make_index_sequence<Tr::arity>{});
-    FunctionBinding<F>::sig = sig;
-    add_function(sig, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FunctionBinding<F>::call)));
+    FunctionBinding<F, G>::sig = sig;
+    add_function(sig, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FunctionBinding<F, G>::call)));
   }
 
   void constant(std::string name, Ref value);
@@ -682,15 +935,15 @@ class ClassBuilder {
   }
 
   // A constructor: F returns the new value (T, or Result<T>).
-  template <auto F>
+  template <auto F, Gil G = Gil::Held>
   ClassBuilder& constructor(std::string_view text_signature) {
     using Tr = FnTraits<decltype(F)>;
     const Signature* sig = reg_->keep(parse_signature(text_signature));
     SELVO_ASSERT(sig->name == name_, "constructor signature of " + name_ + " names " + sig->name);
     check_params<typename Tr::args>(*sig, std::make_index_sequence<Tr::arity>{});
     ctor_sig_ = sig;
-    CtorBinding<F>::sig = sig;
-    new_ = &CtorBinding<F>::tp_new;
+    CtorBinding<F, G>::sig = sig;
+    new_ = &CtorBinding<F, G>::tp_new;
     return *this;
   }
 
@@ -701,9 +954,9 @@ class ClassBuilder {
     return *this;
   }
 
-  template <auto F>
+  template <auto F, Gil G = Gil::Held>
   ClassBuilder& method(std::string_view text_signature, std::string_view body = {}) {
-    using B = MethodBinding<F>;
+    using B = MethodBinding<F, G>;
     const Signature* sig = reg_->keep(parse_signature(text_signature, body));
     SELVO_ASSERT(sig->has_self, "method " + sig->name + " of " + name_ + " needs $self");
     check_params<drop_first<typename B::Tr::args>>(*sig, std::make_index_sequence<B::Tr::arity - 1>{});
@@ -713,17 +966,30 @@ class ClassBuilder {
     return *this;
   }
 
-  template <auto F>
+  template <auto F, Gil G = Gil::Held>
   ClassBuilder& static_method(std::string_view text_signature) {
     using Tr = FnTraits<decltype(F)>;
     const Signature* sig = reg_->keep(parse_signature(text_signature));
     SELVO_ASSERT(!sig->has_self, "static method " + sig->name + " takes no $self");
     check_params<typename Tr::args>(*sig, std::make_index_sequence<Tr::arity>{});
-    FunctionBinding<F>::sig = sig;
+    FunctionBinding<F, G>::sig = sig;
     methods_.push_back(reg_->method_def(
-        sig, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FunctionBinding<F>::call)),
+        sig, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&FunctionBinding<F, G>::call)),
         METH_FASTCALL | METH_KEYWORDS | METH_STATIC));
     return *this;
+  }
+
+  // Instances pickle (and copy) by their state: `State(const T&)` returns
+  // a C++ value that converts to a Python object, and `FromState(state)`
+  // builds an equal T (or Result<T>) from that object converted back. The
+  // class gets __reduce__, which returns (Class._from_state, (state,)), and
+  // the private static method _from_state, which runs without the lock.
+  template <auto State, auto FromState>
+  ClassBuilder& pickle() {
+    using T = std::remove_cvref_t<std::tuple_element_t<0, typename FnTraits<decltype(State)>::args>>;
+    SELVO_ASSERT(type_slot_ == &ClassInfo<T>::type, "pickle state of class " + name_ + " reads another type");
+    method<&PickleOf<T, State, FromState>::reduce>("__reduce__($self)");
+    return static_method<&PickleOf<T, State, FromState>::from_state, Gil::Released>("_from_state(state)");
   }
 
   // A read-only property: F(const T&) -> value.
@@ -749,9 +1015,9 @@ class ClassBuilder {
 
   // Instances are callable: the call is method F, whose text signature is
   // given as for a method (its name is ignored by Python).
-  template <auto F>
+  template <auto F, Gil G = Gil::Held>
   ClassBuilder& call(std::string_view text_signature) {
-    using B = MethodBinding<F>;
+    using B = MethodBinding<F, G>;
     const Signature* sig = reg_->keep(parse_signature(text_signature));
     check_params<drop_first<typename B::Tr::args>>(*sig, std::make_index_sequence<B::Tr::arity - 1>{});
     B::sig = sig;
@@ -774,30 +1040,51 @@ class ClassBuilder {
   template <class Tuple>
   using drop_first = typename DropFirst<Tuple>::type;
 
-  template <auto F>
+  template <auto F, Gil G>
   struct CtorBinding {
     static inline const Signature* sig = nullptr;
     using Tr = FnTraits<decltype(F)>;
     using R = typename Tr::ret;
+    static_assert(G == Gil::Held || lock_free_params<typename Tr::args>::value,
+                  "a constructor that releases the lock takes converted C++ values, not Python objects");
 
     static PyObject* tp_new(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
       try {
         PyObject* slots[kMaxParams + 1];
         sig->bind_tuple(args, kwargs, slots);
-        auto made = Converted<F, 0>::apply(*sig, slots, [](auto&&... a) { return F(std::forward<decltype(a)>(a)...); });
-        using V = std::remove_cvref_t<decltype(made)>;
-        if constexpr (is_result<V>::value) {
-          if (!made.ok()) {
-            raise(made.error());
-            return nullptr;
-          }
-          return adopt(type, std::move(made).value());
+        if constexpr (G == Gil::Released) {
+          KeptArgs kept(slots, sig->params.size());
+          return run(type, slots);
         } else {
-          return adopt(type, std::move(made));
+          return run(type, slots);
         }
+      } catch (abi::__forced_unwind&) {
+        throw;  // the thread is being ended
       } catch (...) {
         return translate_exception();
       }
+    }
+
+   private:
+    static PyObject* run(PyTypeObject* type, PyObject** slots) {
+      return Converted<F, 0>::apply(*sig, slots, [type](auto&&... a) -> PyObject* {
+        std::optional<R> made;
+        if constexpr (G == Gil::Released) {
+          Unlocked unlocked;
+          made.emplace(F(std::forward<decltype(a)>(a)...));
+        } else {
+          made.emplace(F(std::forward<decltype(a)>(a)...));
+        }
+        if constexpr (is_result<R>::value) {
+          if (!made->ok()) {
+            raise(made->error());
+            return nullptr;
+          }
+          return adopt(type, std::move(*made).value());
+        } else {
+          return adopt(type, std::move(*made));
+        }
+      });
     }
 
     template <class V>
@@ -806,6 +1093,32 @@ class ClassBuilder {
       PyObject* o = wrap_new_instance(type, owned);
       if (!o) delete owned;
       return o;
+    }
+  };
+
+  // __reduce__ and _from_state of a class that pickles (see pickle()).
+  template <class T, auto State, auto FromState>
+  struct PickleOf {
+    using S = std::remove_cvref_t<typename FnTraits<decltype(State)>::ret>;
+    using FromTr = FnTraits<decltype(FromState)>;
+    static_assert(FromTr::arity == 1, "a pickled class is built from one state value");
+    using A = std::tuple_element_t<0, typename FromTr::args>;
+    using Made = typename FromTr::ret;
+
+    static Ref reduce(const T& value) {
+      Ref from_state = check(PyObject_GetAttrString(reinterpret_cast<PyObject*>(ClassInfo<T>::type), "_from_state"));
+      Ref state = check(to_py(State(value)));
+      return check(Py_BuildValue("(O(O))", from_state.get(), state.get()));
+    }
+
+    static auto from_state(A state) {
+      if constexpr (is_result<Made>::value) {
+        Made made = FromState(std::forward<A>(state));
+        if (!made.ok()) return Result<NewInstance<T>>(made.error());
+        return Result<NewInstance<T>>(NewInstance<T>{std::move(made).value()});
+      } else {
+        return NewInstance<T>{FromState(std::forward<A>(state))};
+      }
     }
   };
 
@@ -952,46 +1265,65 @@ class ModuleOnce {
 
 // A process-wide engine built on first use and then only read. A build that
 // fails leaves the slot failed for good: every later use raises the
-// internal-fault exception again.
+// internal-fault exception again. The first use may come from several
+// threads at once (calls that release the interpreter lock): one builds,
+// the others wait for it and then read the same engine. A builder must not
+// need the interpreter lock.
 template <class T>
 class EngineSlot {
  public:
   template <class Make>
   const T& get(Make&& make) {
-    switch (state_) {
-      case State::Ready:
-        return *engine_;
-      case State::Failed:
-        throw InternalFault(failure_);
-      case State::Building:
-        throw InternalFault("shared engine used while it is being built");
-      case State::Empty:
-        break;
-    }
-    state_ = State::Building;
-    try {
-      engine_ = make();
-      SELVO_ASSERT(engine_ != nullptr, "shared engine builder returned nothing");
-      state_ = State::Ready;
-      return *engine_;
-    } catch (const std::exception& e) {
-      failure_ = std::string("building a shared engine failed: ") + e.what();
-    } catch (...) {
-      failure_ = "building a shared engine failed";
-    }
-    state_ = State::Failed;
-    throw InternalFault(failure_);
+    if (state_.load(std::memory_order_acquire) == State::Ready) return *engine_;
+    return build(std::forward<Make>(make));
   }
 
   const T& get() {
     return get([] { return std::make_unique<T>(); });
   }
 
-  bool ready() const { return state_ == State::Ready; }
+  bool ready() const { return state_.load(std::memory_order_acquire) == State::Ready; }
 
  private:
-  enum class State { Empty, Building, Ready, Failed };
-  State state_ = State::Empty;
+  enum class State { Empty, Ready, Failed };
+
+  template <class Make>
+  const T& build(Make&& make) {
+    if (builder_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+      throw InternalFault("shared engine used while it is being built");
+    }
+    std::lock_guard lock(mutex_);
+    switch (state_.load(std::memory_order_relaxed)) {
+      case State::Ready:
+        return *engine_;
+      case State::Failed:
+        throw InternalFault(failure_);
+      case State::Empty:
+        break;
+    }
+    builder_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    struct Done {
+      std::atomic<std::thread::id>& builder;
+      ~Done() { builder.store(std::thread::id(), std::memory_order_relaxed); }
+    } done{builder_};
+    try {
+      std::unique_ptr<T> engine = make();
+      SELVO_ASSERT(engine != nullptr, "shared engine builder returned nothing");
+      engine_ = std::move(engine);
+      state_.store(State::Ready, std::memory_order_release);
+      return *engine_;
+    } catch (const std::exception& e) {
+      failure_ = std::string("building a shared engine failed: ") + e.what();
+    } catch (...) {
+      failure_ = "building a shared engine failed";
+    }
+    state_.store(State::Failed, std::memory_order_release);
+    throw InternalFault(failure_);
+  }
+
+  std::atomic<State> state_{State::Empty};
+  std::atomic<std::thread::id> builder_{};
+  std::mutex mutex_;
   std::unique_ptr<T> engine_;
   std::string failure_;
 };

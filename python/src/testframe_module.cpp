@@ -2,9 +2,12 @@
 // enables test hooks. It registers one function per argument kind and a
 // class with every kind of slot, all on the same frame as selvo._core, so
 // the tests can reach behaviours that no real binding uses yet.
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 #include "frame.h"
 
@@ -108,6 +111,73 @@ struct Sealed {
 NewInstance<Sealed> make_sealed() { return {Sealed{}}; }
 int64_t sealed_value(const Sealed& s) { return s.v; }
 
+// Records and lists of records.
+using Record = std::tuple<std::string, int64_t, std::vector<std::string>>;
+Record echo_record(Record r) { return r; }
+std::vector<Record> echo_records(std::vector<Record> rs) { return rs; }
+
+// --- Calls that release the interpreter lock --------------------------------
+
+// Sleeps without the lock, so that threads can be seen to overlap.
+int64_t sleep_unlocked(int64_t ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return ms;
+}
+
+// Views into a str argument stay valid while the lock is released.
+std::string echo_text_unlocked(std::string_view text, int64_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return std::string(text);
+}
+
+// A released call that tries to raise a Python error (a binding fault).
+int64_t raise_unlocked() { throw_py(PyExc_ValueError, "raised without the lock"); }
+
+// Counter methods that keep their borrow, without the lock, until let_go()
+// is called (or 10 s pass), so a test can meet the borrow from another
+// thread; holding() tells how many calls are inside.
+std::atomic<int> g_holding{0};
+std::atomic<bool> g_let_go{false};
+
+void hold_until_let_go() {
+  ++g_holding;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!g_let_go.load() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  --g_holding;
+}
+int64_t counter_hold(Counter& c) {
+  hold_until_let_go();
+  return c.value;
+}
+int64_t counter_hold_shared(const Counter& c) {
+  hold_until_let_go();
+  return c.value;
+}
+int64_t holding() { return g_holding.load(); }
+void let_go(bool on) { g_let_go.store(on); }
+
+// A shared engine whose build takes a while, asked for by released calls.
+struct SlowEngine {
+  static inline std::atomic<int> builds{0};
+  int id;
+  SlowEngine() : id(++builds) { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
+};
+EngineSlot<SlowEngine> g_slow;
+int64_t slow_engine_id() { return g_slow.get().id; }
+int64_t slow_engine_builds() { return SlowEngine::builds.load(); }
+
+// --- Pickling -----------------------------------------------------------------
+
+int64_t counter_state(const Counter& c) { return c.value; }
+Result<Counter> counter_from_state(int64_t v) {
+  if (v == 13) return Error::domain("unlucky state");
+  return Counter{v};
+}
+std::tuple<> sealed_state(const Sealed&) { return {}; }
+Sealed sealed_from_state(std::tuple<>) { return Sealed{}; }
+
 void register_testframe(Registry& r) {
   r.function<&echo_text>("echo_text(text)");
   r.function<&echo_texts>("echo_texts(texts)");
@@ -139,6 +209,15 @@ void register_testframe(Registry& r) {
   r.function<&bump_counter>("bump_counter(counter, n)");
   r.function<&read_while>("read_while(counter, callback)");
   r.function<&make_sealed>("make_sealed()");
+  r.function<&echo_record>("echo_record(record)");
+  r.function<&echo_records>("echo_records(records)");
+  r.function<&sleep_unlocked, Gil::Released>("sleep_unlocked(ms)");
+  r.function<&echo_text_unlocked, Gil::Released>("echo_text_unlocked(text, ms)");
+  r.function<&raise_unlocked, Gil::Released>("raise_unlocked()");
+  r.function<&holding>("holding()");
+  r.function<&let_go>("let_go(on)");
+  r.function<&slow_engine_id, Gil::Released>("slow_engine_id()");
+  r.function<&slow_engine_builds>("slow_engine_builds()");
   r.cls("Counter")
       .wraps<Counter>()
       .constructor<&make_counter>("Counter(start=0)")
@@ -150,9 +229,16 @@ void register_testframe(Registry& r) {
       .property<&counter_value>("value")
       .len<&counter_len>()
       .repr<&counter_repr>()
-      .call<&counter_call>("__call__($self, times=2)");
+      .call<&counter_call>("__call__($self, times=2)")
+      .method<&counter_hold, Gil::Released>("hold($self)")
+      .method<&counter_hold_shared, Gil::Released>("hold_shared($self)")
+      .pickle<&counter_state, &counter_from_state>();
   r.cls("Checked").wraps<Checked>().constructor<&make_checked>("Checked(start)");
-  r.cls("Sealed").wraps<Sealed>().no_constructor().method<&sealed_value>("value($self)");
+  r.cls("Sealed")
+      .wraps<Sealed>()
+      .no_constructor()
+      .method<&sealed_value>("value($self)")
+      .pickle<&sealed_state, &sealed_from_state>();
 }
 
 PyModuleDef g_def = {PyModuleDef_HEAD_INIT, "_testframe", "", 0, nullptr, nullptr, nullptr, nullptr, nullptr};

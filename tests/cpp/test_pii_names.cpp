@@ -75,6 +75,10 @@ TEST(PiiNames, Rules) {
       // A given name alone, and a polysemous one followed by a surname.
       {"dün Zeynep aradı", {{"Zeynep", 5, 11, std::nullopt}}},
       {"Umut Kaya burada", {{"Umut Kaya", 0, 9, std::nullopt}}},
+      // A given name that is also a word, before a surname no list holds.
+      {"imzalayan: Levent Baykara, müdür", {{"Levent Baykara", 11, 25, std::nullopt}}},
+      {"sonra Umut Caddesi'ne döndük", {}},
+      {"biraz Umut Sarayı gibi", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(names(c.text), c.expected) << c.text;
 }

@@ -1,7 +1,7 @@
 """The ``openai`` client with personal data kept out of its requests.
 
 >>> from openai import OpenAI
->>> from selvo.integrations.openai import protect
+>>> from selvo.openai import protect
 >>> client = protect(OpenAI())
 >>> reply = client.chat.completions.create(model="gpt-4o-mini", messages=[
 ...     {"role": "user", "content": "Ayşe Yılmaz'a kibar bir mektup yaz."}])
@@ -20,7 +20,7 @@ from __future__ import annotations
 import copy
 from typing import Any
 
-from ..guard import Conversation, PromptGuard
+from .guard import Conversation, PromptGuard
 
 __all__ = ["protect", "ProtectedClient"]
 

@@ -1,7 +1,13 @@
-"""``selvo detect-ai``: the detector of machine-written Turkish on the command line."""
+"""The detector of machine-written Turkish from Python: the private
+_detect_ai_json (compact JSON, keys in order), ``selvo detect-ai``, and
+detection without the interpreter lock from several threads."""
 
 import json
 import re
+import subprocess
+import sys
+import textwrap
+from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
@@ -60,3 +66,49 @@ def test_plain_summary_json_and_report(capsys):
 def test_text_arguments_are_type_checked():
     with pytest.raises(TypeError, match="argument 'text'"):
         _core._detect_ai_json(b"bytes")
+
+
+# --------------------------------------------------------------------------
+# Threads
+
+
+TEXTS = [ANSWER, ANSWER.replace("Elbette! ", ""), "Kısa bir metin.", "", ANSWER[:400] + "\n\n" + ANSWER[400:]]
+
+
+def test_detection_runs_without_the_interpreter_lock():
+    _core._count_time_without_lock(True)
+    try:
+        before = _core._time_without_lock()
+        _core._detect_ai_json(ANSWER)
+        assert _core._time_without_lock() > before
+    finally:
+        _core._count_time_without_lock(False)
+
+
+def test_threads_get_the_serial_results():
+    expected = [_core._detect_ai_json(t) for t in TEXTS]
+    with ThreadPoolExecutor(4) as pool:
+        assert list(pool.map(_core._detect_ai_json, TEXTS * 4)) == expected * 4
+
+
+def test_model_built_once_under_concurrent_first_use():
+    # A fresh process, so that the four calls are really the first.
+    code = """
+        import json, threading, sys
+        from selvo import _core
+        text = sys.stdin.read()
+        barrier = threading.Barrier(4)
+        out = [None] * 4
+        def first(i):
+            barrier.wait()
+            out[i] = _core._detect_ai_json(text)
+        threads = [threading.Thread(target=first, args=(i,)) for i in range(4)]
+        for t in threads: t.start()
+        for t in threads: t.join()
+        assert all(o == out[0] for o in out)
+        print(json.loads(out[0])["verdict"])
+    """
+    result = subprocess.run([sys.executable, "-c", textwrap.dedent(code)], input=ANSWER, capture_output=True,
+                            text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.strip() == json.loads(_core._detect_ai_json(ANSWER))["verdict"]
