@@ -589,7 +589,8 @@ def build(out_dir: str, workdir: str, log=print) -> dict:
     version = (f"selvo-ai-detector 1: LightGBM {NUM_TREES} trees x 15 leaves over 75 inputs, Platt scaling; "
                f"trained on {n_ai} Turkish answers of an AI chat assistant (8 topics, 12 genres) and {n_h} human "
                f"documents (news, translated news, essays, biographies, instructions, popular culture, hotel "
-               f"reviews, manual pages); thresholds at 1% human false alarms in topic-held-out validation")
+               f"reviews, manual pages); \"ai\" at 1% human false alarms in topic-held-out validation, "
+               f"not below 0.5")
     doc = document(version, stats, (a, b), threshold, low, shipped.patterns, trees, shipped.lm_spec)
     os.makedirs(out_dir, exist_ok=True)
     model_path = os.path.join(out_dir, "model.json")
