@@ -197,13 +197,18 @@ def report_speed(selvo_python):
     start = time.perf_counter()
     run_detect(docs)
     spent = time.perf_counter() - start
-    print(f"native pipeline (one process, {len(texts)} texts, JSON in and out): {len(texts) / spent:.1f} texts/s")
+    print(f"native pipeline (tools/cpp/ai_detector_tool: starting, loading the model, {len(texts)} texts with "
+          f"their inputs and contributions as JSON): {len(texts) / spent:.1f} texts/s")
     if selvo_python:
+        # CPU time as well as wall time: the machine may be shared.
         code = ("import json,sys,time\nimport selvo._core as c\ntexts=json.load(sys.stdin)\nc._detect_ai_json(texts[0])\n"
-                "t=time.perf_counter()\nfor x in texts: c._detect_ai_json(x)\nprint(len(texts)/(time.perf_counter()-t))")
+                "t=time.perf_counter();u=time.process_time()\nfor x in texts: c._detect_ai_json(x)\n"
+                "print(time.perf_counter()-t, time.process_time()-u)")
         res = subprocess.run([selvo_python, "-c", code], input=json.dumps(texts), capture_output=True, text=True)
         if res.returncode == 0:
-            print(f"selvo Python binding (_detect_ai_json): {float(res.stdout):.1f} texts/s")
+            wall, cpu = map(float, res.stdout.split())
+            print(f"selvo Python binding (_detect_ai_json): {len(texts) / wall:.1f} texts/s, "
+                  f"{1000 * cpu / len(texts):.2f} ms CPU time a text ({len(texts) / cpu:.0f} texts/s on a free core)")
         else:
             print("selvo Python binding: not available (" + res.stderr.strip().splitlines()[-1] + ")")
 
