@@ -77,6 +77,17 @@ class Process:
                 pass
         return total
 
+    def cpu_seconds(self) -> float:
+        """User and system time of the process and its workers so far."""
+        total = 0
+        for pid in [self.proc.pid] + _children(self.proc.pid):
+            try:
+                fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+                total += int(fields[11]) + int(fields[12])
+            except (OSError, IndexError, ValueError):
+                pass
+        return total / os.sysconf("SC_CLK_TCK")
+
     def stop(self) -> None:
         self.proc.terminate()
         try:
@@ -213,12 +224,17 @@ def prompt_2kb() -> str:
 def overhead(stub: Process, proxy: Process, n: int) -> None:
     text = prompt_2kb()
     client = httpx.Client()
-    body = {"model": "stub", "messages": [{"role": "user", "content": text}]}
+    # The stub echoes the prompt: an answer as long as the prompt, with its
+    # placeholders where a model would write them.
+    body = {"model": "stub-echo", "messages": [{"role": "user", "content": text}]}
     print(f"overhead, {len(text.encode('utf-8'))}-byte prompt, {n} requests each, one at a time")
     for stream in (False, True):
         times = {"direct": [], "proxy": []}
         firsts = {"direct": [], "proxy": []}
+        cpu = 0.0
         for i in range(n + 10):
+            if i == 10:
+                cpu = proxy.cpu_seconds()
             for name, url in (("direct", stub.url), ("proxy", proxy.url)):
                 started = time.perf_counter()
                 if stream:
@@ -229,11 +245,12 @@ def overhead(stub: Process, proxy: Process, n: int) -> None:
                     times[name].append(time.perf_counter() - started)
                     if stream and first is not None:
                         firsts[name].append(first)
+        cpu = proxy.cpu_seconds() - cpu
         (d50, d99), (p50, p99) = percentiles(times["direct"]), percentiles(times["proxy"])
         label = "streamed" if stream else "whole"
         print(f"  {label:<9} direct p50 {d50 * 1e3:7.2f} ms p99 {d99 * 1e3:7.2f} ms | proxy p50 {p50 * 1e3:7.2f} ms "
               f"p99 {p99 * 1e3:7.2f} ms | added p50 {(p50 - d50) * 1e3:6.2f} ms p99 {(p99 - d99) * 1e3:6.2f} ms "
-              f"| ratio {p50 / d50:5.2f}x")
+              f"| ratio {p50 / d50:5.2f}x | proxy CPU {cpu / n * 1e3:.2f} ms a request")
         if stream:
             f_d, f_p = statistics.median(firsts["direct"]), statistics.median(firsts["proxy"])
             print(f"  first content byte p50: direct {f_d * 1e3:.2f} ms, proxy (restored) {f_p * 1e3:.2f} ms")

@@ -107,6 +107,22 @@ def test_value_with_quotes_keeps_tool_arguments_valid_json(guard):
     assert json.loads(restored)["v"] == conv.vault.get_mapping()[key]
 
 
+@pytest.mark.parametrize("arguments, secret", [
+    # A cue in one value serves the amount in the next one.
+    ({"satirlar": ["Maaşım net 36.500 TL,", "en az 48.000 TL istiyorum"]}, "48.000"),
+    # A placeholder's label before a dose is no medicine.
+    ({"ilac": "Xaltrovin", "doz": "75 mg"}, "Xaltrovin"),
+])
+def test_tool_arguments_read_whole_hold_nothing_found(guard, arguments, secret):
+    from selvo import _core
+
+    masked = guard.conversation().protect_json_text(json.dumps(arguments, ensure_ascii=False))
+    assert secret not in masked
+    assert _core.TurkishPiiEngine().detect(masked) == []
+    shape = json.loads(masked)
+    assert list(shape) == list(arguments)
+
+
 @pytest.mark.parametrize("invented", ["{{AD_9}}", "{{ad_1}}", "{{ AD_1 }}", "{{AD _1}}"])
 def test_invented_or_mangled_placeholders_left_and_reported(guard, invented):
     conv = guard.conversation()

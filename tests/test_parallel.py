@@ -48,6 +48,9 @@ def test_one_engine_detects_from_four_threads():
         ("deasciify", lambda _, t: _core.deasciify(_core.asciify(t)), PROMPTS[:20]),
         ("chunk", lambda c, t: [x.to_dict() for x in c(t)], PROMPTS),
         ("suggest", lambda s, w: s.suggest(w), ["ktap", "gelyor", "evlr", "kalem"]),
+        ("syntactic analyze", lambda m, w: m.analyze(w), " ".join(PROMPTS).split()[:400]),
+        ("parse_conllu", lambda p, t: p.parse_conllu(_core.tokenize_words(t)), PROMPTS),
+        ("analyze_document_json", lambda _, t: _core.analyze_document_json(t), PROMPTS[:20]),
     ],
 )
 def test_shared_objects_give_the_serial_results(name, call, items):
@@ -58,6 +61,9 @@ def test_shared_objects_give_the_serial_results(name, call, items):
         "deasciify": lambda: None,
         "chunk": lambda: _core.SentenceChunker(chunk_size=32),
         "suggest": _core.SpellChecker,
+        "syntactic analyze": _core.SyntacticMorphology,
+        "parse_conllu": _core.DependencyParser,
+        "analyze_document_json": lambda: None,
     }[name]()
     expected = [call(target, item) for item in items]
     assert in_threads(lambda item: call(target, item), items * 2) == expected * 2
@@ -142,7 +148,8 @@ def test_shared_engines_under_concurrent_first_use():
         out = [None] * 4
         def first(i):
             barrier.wait()
-            out[i] = (selvo.embed("Kedi bahçede uyuyor."), selvo.deasciify("cok guzel"), selvo.stem("kitaplardan"),
+            out[i] = ((selvo.embed("Kedi bahçede uyuyor."), selvo.analyze_document_json("Ali geldi. Ev büyük mü?")),
+                      selvo.deasciify("cok guzel"), selvo.stem("kitaplardan"),
                       selvo.TurkishPiiEngine().detect("ali@ornek.com")[0]["pii_type"],
                       selvo.Morphology().analyze("evlerde")[0]["lemma"], selvo.SpellChecker().is_correct("kitap"))
         threads = [threading.Thread(target=first, args=(i,)) for i in range(4)]
@@ -205,6 +212,8 @@ PICKLED = {
     ),
     "Disambiguator": (_core.Disambiguator, lambda d: d.disambiguate(["Ali", "eve", "gitti", "."])),
     "CompoundDecomposer": (_core.CompoundDecomposer, lambda d: d.decompose("hanımeli")),
+    "SyntacticMorphology": (_core.SyntacticMorphology, lambda m: [m.analyze(w) for w in ("gelmek", "evdekiler")]),
+    "DependencyParser": (_core.DependencyParser, lambda p: p.parse_conllu(["Ali", "okula", "gitti", "."])),
     "SpellChecker": (checker_with_words, lambda s: [s.is_correct(w) for w in ("zorbik", "fırtlak", "zorbk")]),
     "Embeddings": (_core.Embeddings, lambda m: (m.embed("Kedi bahçede."), m.dimension)),
     "SentenceChunker": (
@@ -281,6 +290,8 @@ PUBLIC = {
     "Morphology": "analyze generate load_dictionary_file load_dictionary_str",
     "CompoundDecomposer": "decompose",
     "Disambiguator": "disambiguate",
+    "SyntacticMorphology": "analyze",
+    "DependencyParser": "parse_conllu",
     "Embeddings": "embed embed_packed_2bit embed_packed_1bit embed_batch_packed_2bit embed_batch_packed_1bit "
     "sparse_embed hybrid_embed embed_hybrid embed_batch_hybrid similarity_packed_2bit distance_packed_2bit "
     "distance_packed_1bit distance_hybrid tokenize embed_batch similarity similarity_vectors dimension",

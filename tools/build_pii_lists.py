@@ -1266,6 +1266,8 @@ herni, apne, covid, kovid, pnömoni, böbrek yetmezliği, böbrek taşı, safra 
 hamile, hamilelik, gebe, gebelik, tüp bebek, infertilite, kısırlık
 # Rhythm disorders and emergencies named by patients.
 aritmi, fibrilasyon, atriyal fibrilasyon, taşikardi, bradikardi, anafilaksi
+# The everyday names of common conditions.
+şeker hastalığı, şeker hastası, tansiyon hastası, yüksek tansiyon, kalp hastası, kalp krizi
 """
 
 

@@ -489,6 +489,22 @@ void snap_to_words(std::string_view text, PiiEntity& e) {
   if (e.text != slice) e.text = std::string(slice);
 }
 
+// The spans of placeholders ("{{SAGLIK_1}}") already in the text: a text
+// masked once, or a conversation quoting its own placeholders.
+std::vector<std::pair<size_t, size_t>> placeholder_spans(std::string_view text) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  for (size_t at = text.find("{{"); at != std::string_view::npos; at = text.find("{{", at + 2)) {
+    size_t k = at + 2;
+    while (k < text.size() && ((text[k] >= 'A' && text[k] <= 'Z') || text[k] == '_')) ++k;
+    const size_t digits = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    if (digits > at + 2 && k > digits && text[digits - 1] == '_' && text.substr(k, 2) == "}}") {
+      spans.emplace_back(at, k + 2);
+    }
+  }
+  return spans;
+}
+
 }  // namespace
 
 std::vector<PiiEntity> TurkishPiiEngine::detect_once(std::string_view text) const {
@@ -497,6 +513,15 @@ std::vector<PiiEntity> TurkishPiiEngine::detect_once(std::string_view text) cons
     if (step.wanted(*this)) step.run(*this, text, found);
   }
   std::erase_if(found, [&](const PiiEntity& e) { return disabled_.contains(e.pii_type); });
+  // The label inside a placeholder is no personal data of its own ("{{SAGLIK_1}}
+  // 75 mg" is no medicine called SAGLIK).
+  if (text.find("{{") != std::string_view::npos) {
+    const auto spans = placeholder_spans(text);
+    std::erase_if(found, [&](const PiiEntity& e) {
+      return std::any_of(spans.begin(), spans.end(),
+                         [&](const auto& s) { return e.start >= s.first && e.end <= s.second; });
+    });
+  }
   for (PiiEntity& e : found) snap_to_words(text, e);
   return resolve_conflicts(std::move(found), text);
 }

@@ -598,18 +598,28 @@ void detect_health_mentions(std::string_view text, std::vector<PiiEntity>& out) 
               !GIVEN_NAMES().contains(w.lower) && !SURNAMES().contains(w.lower);
     }
     if (!found) continue;
+    // Words of one phrase stand side by side, with nothing but spaces
+    // between them: a comma ends the phrase ("evre 3, Allopurinol").
+    auto adjacent = [&](size_t k) {  // words[k] and words[k + 1]
+      for (size_t b = words[k].end; b < words[k + 1].start; ++b) {
+        if (text[b] != ' ' && text[b] != '\t') return false;
+      }
+      return true;
+    };
     // A head after the term names the diagnosis with it ("menisküs
     // yırtığı", "böbrek taşı").
     if (last + 1 < words.size() && words[last + 1].sentence == w.sentence && !words[last].ending_after &&
-        is_generic_head(words[last + 1])) {
+        adjacent(last) && is_generic_head(words[last + 1])) {
       ++last;
     }
     // Modifiers before the term ("akut", "kronik", "tip 2").
-    while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after) {
+    while (first > 0 && words[first - 1].sentence == w.sentence && !words[first - 1].ending_after &&
+           adjacent(first - 1)) {
       const Word& prev = words[first - 1];
       if (is_modifier(prev)) {
         --first;
-      } else if (prev.digits && first >= 2 && (words[first - 2].lower == "tip" || words[first - 2].lower == "evre")) {
+      } else if (prev.digits && first >= 2 && adjacent(first - 2) &&
+                 (words[first - 2].lower == "tip" || words[first - 2].lower == "evre")) {
         first -= 2;
       } else {
         break;

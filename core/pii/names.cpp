@@ -465,8 +465,11 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       continue;
     }
     if (!x.polysemous) {
-      // Another capitalised word before a surname: the two are a name.
-      if (name_shaped(i + 1) && adjacent(i) && !x.has_suffix() && t[i + 1].surname && !x.non_name) {
+      // Another capitalised word before a surname: the two are a name;
+      // not an everyday word whose capital only starts the sentence
+      // ("Cihazın MAC adresi").
+      if (name_shaped(i + 1) && adjacent(i) && !x.has_suffix() && t[i + 1].surname && !x.non_name &&
+          !(x.sentence_start && is_ordinary_word(x.key))) {
         size_t last = extend(i, i + 1, false);
         if (!before_institution(last)) emit(i, last);
         i = last + 1;

@@ -126,6 +126,23 @@ def _disambiguate(args: argparse.Namespace, out: _Printer) -> None:
     print(json.dumps(_core.Disambiguator().disambiguate(tokens), ensure_ascii=False))
 
 
+def _parse(args: argparse.Namespace, out: _Printer) -> None:
+    # Always CoNLL-U: one block per sentence, each after its sent_id and text
+    # comments and followed by a blank line, as the format requires.
+    parser = _core.DependencyParser()
+    blocks = []
+    for number, (text, _start, _end) in enumerate(_core._sentences(_read_text(args)), 1):
+        conllu = parser.parse_conllu(_core.tokenize_words(text))
+        text_line = " ".join(text.split())
+        blocks.append(f"# sent_id = {number}\n# text = {text_line}\n{conllu}\n\n")
+    sys.stdout.write("".join(blocks))
+
+
+def _doc(args: argparse.Namespace, out: _Printer) -> None:
+    # Always JSON: sentences, tokens, chosen analyses and dependency trees.
+    print(_core.analyze_document_json(_read_text(args)))
+
+
 def _deasciify(args: argparse.Namespace, out: _Printer) -> None:
     out.emit(_core.deasciify(_read_text(args)))
 
@@ -506,6 +523,12 @@ def _parser() -> argparse.ArgumentParser:
     p.add_argument("words", nargs="*")
 
     p = command("disambiguate", _disambiguate, "one analysis per token of a sentence (JSON)")
+    p.add_argument("text", nargs="*")
+
+    p = command("parse", _parse, "dependency trees of the sentences of a text (CoNLL-U)")
+    p.add_argument("text", nargs="*")
+
+    p = command("doc", _doc, "whole-document analysis: sentences, tokens, analyses, trees (JSON)")
     p.add_argument("text", nargs="*")
 
     p = command("embed", _embed, "sentence embedding: 256 floats (JSON) or a packed form in hex")

@@ -208,7 +208,21 @@ class Conversation:
             value = json.loads(text)
         except (ValueError, TypeError):
             return self.protect_text(text)
-        return json.dumps(self._protect_json_value(value, None), ensure_ascii=False)
+        out = json.dumps(self._protect_json_value(value, None), ensure_ascii=False)
+        # A value may be personal only in the light of its neighbours (a
+        # medicine name alone in a list, next to the diagnosis): read the
+        # masked document whole, let the vault learn what that finds, and
+        # mask value by value again, so the vault's known values are caught
+        # wherever they stand and the JSON keeps its shape.
+        try:
+            if self.guard.engine.detect(out):
+                self.guard.engine.mask_with_vault(out, self.vault, self.guard.mode)
+                out = json.dumps(self._protect_json_value(value, None), ensure_ascii=False)
+        except GuardError:
+            raise
+        except Exception as exc:
+            raise GuardError(f"masking failed: {type(exc).__name__}") from None
+        return out
 
     def _protect_json_value(self, value: Any, key: str | None) -> Any:
         if isinstance(value, str):
@@ -366,6 +380,11 @@ class StreamRestorer:
     def flush(self) -> str:
         return self._emit(len(self._buffer))
 
+    @property
+    def holding(self) -> bool:
+        """Whether text is held back, waiting for the next piece."""
+        return bool(self._buffer)
+
     def _emit(self, cut: int) -> str:
         if cut <= 0:
             return ""
@@ -407,6 +426,8 @@ class StreamRestorer:
     def _safe_cut_braced(self) -> int:
         b = self._buffer
         n = len(b)
+        if "{" not in b:
+            return n  # no placeholder can be open, nor one waiting for its ending
         hold = n
         # An opened "{{" (or a lone "{" at the end) not closed yet may be a
         # placeholder, known or not: held whole so that it is restored or

@@ -192,6 +192,26 @@ class _SseRestorer:
         self.arguments: dict[tuple[int, int], list[str]] = {}
         self.template: dict | None = None
 
+    def passes_through(self, data: dict) -> bool:
+        """Whether the chunk goes out unchanged: text that cannot hold or
+        open a placeholder, nothing held back before it, no tool call and
+        no choice finishing."""
+        if self.template is None:
+            return False
+        for choice in data.get("choices") or []:
+            if not isinstance(choice, dict) or choice.get("finish_reason"):
+                return False
+            delta = choice.get("delta") or {}
+            content = delta.get("content")
+            if delta.get("tool_calls") or delta.get("function_call") or (content is not None and not isinstance(content, str)):
+                return False
+            if content and "{" in content:
+                return False
+            restorer = self.text.get(choice.get("index", 0))
+            if restorer is None or restorer.holding or not restorer._braced:
+                return False
+        return True
+
     def chunk(self, data: dict) -> dict:
         if self.template is None:
             self.template = {k: data.get(k) for k in ("id", "object", "created", "model")}
@@ -351,6 +371,9 @@ def create_app(config: ServeConfig | None = None) -> Starlette:
                     try:
                         data = json.loads(payload)
                     except ValueError:
+                        continue
+                    if isinstance(data, dict) and restorer.passes_through(data):
+                        out.append(b"data: " + payload.encode() + b"\n\n")
                         continue
                     try:
                         restored = restorer.chunk(data) if isinstance(data, dict) else data

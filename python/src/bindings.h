@@ -9,6 +9,7 @@ void register_phonology(Registry& r);
 void register_normalization(Registry& r);
 void register_tokenization(Registry& r);
 void register_morphology(Registry& r);
+void register_syntax(Registry& r);
 void register_embeddings(Registry& r);
 void register_chunking(Registry& r);
 void register_pii(Registry& r);
@@ -21,6 +22,7 @@ inline void register_all(Registry& r) {
   register_normalization(r);
   register_tokenization(r);
   register_morphology(r);
+  register_syntax(r);
   register_embeddings(r);
   register_chunking(r);
   register_pii(r);

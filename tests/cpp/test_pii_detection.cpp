@@ -344,5 +344,20 @@ TEST(PiiPipeline, EntitiesKeepToWordsAndToTheirText) {
   EXPECT_EQ(texts_found, (std::vector<std::string>{"hiv", "diyabetim"}));
 }
 
+TEST(PiiPipeline, PlaceholdersInTheTextAreNotDataOfTheirOwn) {
+  TurkishPiiEngine engine;
+  // A masked text read again: the label inside the braces, before a dose,
+  // looked like an unknown medicine.
+  EXPECT_TRUE(engine.detect("ilac: {{SAGLIK_1}}, doz: 75 mg").empty());
+  EXPECT_TRUE(engine.detect("{\"ilac\": \"{{SAGLIK_1}}\", \"doz\": \"75 mg\"}").empty());
+  // What stands outside the braces is still found.
+  auto found = engine.detect("{{AD_1}} Xaltrovin 75 mg kullanıyor, TC 10000000146");
+  std::vector<std::string> texts;
+  for (const auto& e : found) texts.push_back(e.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Xaltrovin", "10000000146"}));
+  // Something brace-like that is no placeholder is read as text.
+  EXPECT_FALSE(engine.detect("{{Xaltrovin}} 75 mg kullanıyor").empty());
+}
+
 }  // namespace
 }  // namespace selvo

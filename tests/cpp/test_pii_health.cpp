@@ -31,6 +31,11 @@ TEST(PiiHealth, ListedTermsInTextAboutSomeonesHealth) {
       {"Babam tip 2 diyabet hastası, metformin kullanıyor.", {"tip 2 diyabet", "metformin"}},
       {"Annem kronik böbrek yetmezliği nedeniyle diyalize giriyor.", {"kronik böbrek yetmezliği", "diyalize"}},
       {"Geçen hafta bel fıtığı ameliyatı oldum.", {"bel fıtığı"}},
+      // The everyday names of common conditions.
+      {"Babam şeker hastası, annem de tansiyon hastası.", {"şeker hastası", "tansiyon hastası"}},
+      {"Kahveye iki şeker atıyorum.", {}},
+      // A comma ends the phrase: the stage goes with neither neighbour.
+      {"Babamda kalp yetmezliği evre 2, Lasix kullanıyor.", {"kalp yetmezliği", "Lasix"}},
       {"Doktor migrenim için sumatriptan yazdı.", {"migrenim", "sumatriptan"}},
       // Medicines no list knows, by the dose, form or use around them.
       {"Taburculukta Xaltrovin 75 mg başlandı.", {"Xaltrovin"}},

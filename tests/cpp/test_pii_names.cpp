@@ -48,6 +48,9 @@ TEST(PiiNames, Rules) {
       {"Deniz Hanım geldi", {{"Deniz", 0, 5, std::nullopt}}},
       {"Deniz kenarında oturduk", {}},
       {"Bugün Ankara güzeldi", {}},
+      // An everyday word at the start of a sentence before a word of the
+      // surname list in capitals.
+      {"Cihazın MAC adresi değişti", {}},
       {"Tuncer Yılmaz aradı", {{"Tuncer Yılmaz", 0, 14, std::nullopt}}},
       {"Ayse Ozturk aradı", {{"Ayse Ozturk", 0, 11, std::nullopt}}},
       // The text of a name is the input between its offsets, whatever
