@@ -50,6 +50,8 @@ SELVO_RESOURCE ner_organisations, ner/organisations.txt
 SELVO_RESOURCE ner_place_heads, ner/place_heads.txt
 SELVO_RESOURCE ner_organisation_heads, ner/organisation_heads.txt
 SELVO_RESOURCE ner_titles, ner/titles.txt
+SELVO_RESOURCE ai_detector_model, ai_detector/model.json
+SELVO_RESOURCE ai_detector_tokens, ai_detector/tokens.bin.zz
 
 // No executable stack.
 .section .note.GNU-stack, "", @progbits

@@ -80,3 +80,9 @@ SELVO_EMBEDDED_RESOURCE(ner_organisations)
 SELVO_EMBEDDED_RESOURCE(ner_place_heads)
 SELVO_EMBEDDED_RESOURCE(ner_organisation_heads)
 SELVO_EMBEDDED_RESOURCE(ner_titles)
+// The detector of machine-written Turkish (style/ai_detector/), built by
+// tools/train_ai_detector.py: the tree ensemble with its inputs, thresholds,
+// phrase patterns and token list (JSON), and the token bigram counts of the
+// human and the machine model (zlib).
+SELVO_EMBEDDED_RESOURCE(ai_detector_model)
+SELVO_EMBEDDED_RESOURCE(ai_detector_tokens)

@@ -343,6 +343,60 @@ def _detect(args: argparse.Namespace, out: _Printer) -> None:
     print(json.dumps(_pii_engine(args).detect(_read_text(args)), ensure_ascii=False))
 
 
+_VERDICT_LABELS = {
+    "ai": "AI",
+    "uncertain": "emin değil",
+    "human": "insan",
+    "too_short": "çok kısa",
+    "out_of_scope": "kapsam dışı",
+}
+
+
+def _percent(p: float) -> str:
+    """A probability as the detector's report writes it (%84, %9,9)."""
+    x = 100 * p
+    if 0 < x < 0.1:
+        return "%0,1'den az"
+    if 99.5 < x < 100:
+        return "%99'dan fazla"
+    return "%" + (f"{x:.0f}" if x >= 10 or x == 0 else f"{x:.1f}").replace(".", ",")
+
+
+def _detection_summary(d: dict[str, Any]) -> str:
+    label = _VERDICT_LABELS.get(d["verdict"], d["verdict"])
+    if d["ai_probability"] is not None:
+        lines = [
+            f"{label}: AI olasılığı {_percent(d['ai_probability'])} "
+            f"(AI için eşik {_percent(d['threshold'])}, {_percent(d['uncertain_low'])} altı insan)"
+        ]
+    elif d["verdict"] == "too_short":
+        lines = [
+            f"{label}: {d['n_words']} kelime ({d['n_distinct_words']} farklı); en az {d['min_words']} kelime "
+            f"ve {d['min_distinct_words']} farklı kelime gerekiyor"
+        ]
+    else:
+        lines = [f"{label}: karar verilmedi"]
+    if d["scope"]:
+        lines.append("⚠ " + d["scope"]["message"])
+    ai_like = [s["name"] for s in d["signals"] if s["contribution"] > 0][:3]
+    human_like = [s["name"] for s in d["signals"] if s["contribution"] < 0][:3]
+    if ai_like:
+        lines.append("AI'a benzeyen: " + "; ".join(ai_like))
+    if human_like:
+        lines.append("İnsana benzeyen: " + "; ".join(human_like))
+    if d["patterns"]:
+        lines.append("Kalıplar: " + ", ".join(f"«{p['pattern']}»" for p in d["patterns"][:5]))
+    return "\n".join(lines)
+
+
+def _detect_ai(args: argparse.Namespace, out: _Printer) -> None:
+    result = json.loads(_core._detect_ai_json(_read_text(args)))
+    if args.report and not out.as_json:
+        print(result["report"], end="")
+    else:
+        out.emit(result, _detection_summary)
+
+
 def _serve(args: argparse.Namespace, out: _Printer) -> None:
     try:
         from . import serve
@@ -532,6 +586,10 @@ def _parser() -> argparse.ArgumentParser:
     p = command("detect", _detect, "personal data found in a text (JSON, character offsets)")
     p.add_argument("text", nargs="*")
     pii_options(p)
+
+    p = command("detect-ai", _detect_ai, "how likely a Turkish text is machine-written (--json: the whole result)")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument("--report", action="store_true", help="print the Markdown report in Turkish")
 
     p = command(
         "serve", _serve, "OpenAI-compatible proxy that masks personal data in requests and restores the answers"
