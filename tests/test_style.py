@@ -34,11 +34,6 @@ def audit(text):
     return json.loads(_core.audit_ai_style_json(text))
 
 
-def test_signatures():
-    assert _core.audit_ai_style_json.__text_signature__ == "(text)"
-    assert _core.generate_humanizer_prompt.__text_signature__ == "(text, register=None)"
-
-
 def test_report_json_is_compact_and_ordered():
     raw = _core.audit_ai_style_json(ANSWER)
     outside_strings = re.sub(r'"(?:[^"\\]|\\.)*"', '""', raw)

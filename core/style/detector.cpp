@@ -16,11 +16,6 @@ std::string format(const char* fmt, double a) {
   return buf;
 }
 
-DiagnosticFinding finding(std::string_view category, std::string_view severity, std::string message,
-                          std::string_view suggestion) {
-  return {std::string(category), std::string(severity), std::move(message), std::string(suggestion), 0, 0};
-}
-
 }  // namespace
 
 std::string_view style_verdict(float score) noexcept {
@@ -49,70 +44,67 @@ StyleAuditReport TurkishStyleAuditor::audit(std::string_view text) const {
     if (p.category == ClicheCategory::RhetoricalCalque) ++m.rhetorical_calques_count;
   }
 
-  // Punctuation.
+  // Findings about the whole text, each adding its points.
+  auto add = [&](std::string_view category, std::string_view severity, std::string message,
+                 std::string_view suggestion, double points) {
+    r.findings.push_back({std::string(category), std::string(severity), std::move(message),
+                          std::string(suggestion), 0, 0});
+    s += points;
+  };
+
   const PunctuationMetrics& pm = m.punctuation;
   if (pm.em_dash_count > 0) {
-    r.findings.push_back(finding("PunctuationAnomaly", "Critical",
-                                 "Metinde " + std::to_string(pm.em_dash_count) +
-                                     " adet cümle-içi uzun tire (—) tespit edildi. TDK kurallarına ve doğal "
-                                     "Türkçeye aykırıdır; İngilizce em-dash çeviri alışkanlığıdır.",
-                                 "Uzun tireleri virgüle çevirin veya cümleyi iki ayrı bağımsız cümleye bölün."));
-    s += 15.0 * static_cast<double>(pm.em_dash_count);
+    add("PunctuationAnomaly", "Critical",
+        "Metinde " + std::to_string(pm.em_dash_count) +
+            " adet cümle-içi uzun tire (—) tespit edildi. TDK kurallarına ve doğal Türkçeye aykırıdır; İngilizce "
+            "em-dash çeviri alışkanlığıdır.",
+        "Uzun tireleri virgüle çevirin veya cümleyi iki ayrı bağımsız cümleye bölün.",
+        15.0 * static_cast<double>(pm.em_dash_count));
   }
   if (pm.semicolon_count > 1) {
-    r.findings.push_back(finding("PunctuationAnomaly", "Warning",
-                                 "Metinde " + std::to_string(pm.semicolon_count) +
-                                     " adet noktalı virgül (;) tespit edildi. AI genellikle iki bağımsız fikri "
-                                     "bağlamak için noktalı virgülü suistimal eder.",
-                                 "Noktalı virgülle ayrılan cümleleri bağımsız noktalı cümlelere dönüştürün."));
-    s += 8.0 * static_cast<double>(pm.semicolon_count);
+    add("PunctuationAnomaly", "Warning",
+        "Metinde " + std::to_string(pm.semicolon_count) +
+            " adet noktalı virgül (;) tespit edildi. AI genellikle iki bağımsız fikri bağlamak için noktalı "
+            "virgülü suistimal eder.",
+        "Noktalı virgülle ayrılan cümleleri bağımsız noktalı cümlelere dönüştürün.",
+        8.0 * static_cast<double>(pm.semicolon_count));
   }
   if (pm.inline_colon_count > 1) {
-    r.findings.push_back(finding("PunctuationAnomaly", "Warning",
-                                 "Cümle içinde " + std::to_string(pm.inline_colon_count) +
-                                     " adet açıklama amaçlı iki nokta (:) bulundu.",
-                                 "İki noktaları kaldırıp doğal Türkçe açıklama yan cümlesi kurun."));
-    s += 8.0 * static_cast<double>(pm.inline_colon_count);
+    add("PunctuationAnomaly", "Warning",
+        "Cümle içinde " + std::to_string(pm.inline_colon_count) + " adet açıklama amaçlı iki nokta (:) bulundu.",
+        "İki noktaları kaldırıp doğal Türkçe açıklama yan cümlesi kurun.",
+        8.0 * static_cast<double>(pm.inline_colon_count));
   }
 
-  // Rhythm.
   const RhythmMetrics& rm = m.rhythm;
   if (rm.is_low_burstiness) {
-    r.findings.push_back(finding(
-        "RhythmMonotony", "Critical",
+    add("RhythmMonotony", "Critical",
         "Cümle uzunluğu varyansı çok düşük (CV = " + format("%.2f", rm.coefficient_of_variation) +
             ", Ortalama = " + format("%.1f", rm.mean_sentence_length) +
             " kelime). Cümleler nefessiz ve tekdüze bir uzunlukta takılmıştır.",
-        "Uzun cümlelerin arasına 1-4 kelimelik kısa, vurgulu nefes cümleleri ekleyin veya bir uzun cümleyi bölün."));
-    s += 20;
+        "Uzun cümlelerin arasına 1-4 kelimelik kısa, vurgulu nefes cümleleri ekleyin veya bir uzun cümleyi bölün.",
+        20);
   }
   if (rm.total_sentences > 2 && rm.short_sentences_count == 0 && rm.mean_sentence_length > 15) {
-    r.findings.push_back(finding("RhythmMonotony", "Warning",
-                                 "Metinde hiç kısa (< 5 kelime) cümle bulunmuyor. İnsan yazısı kısa ve uzun "
-                                 "cümleleri doğal bir ritimle harmanlar.",
-                                 "Paragraf aralarına kısa cümle patlamaları ekleyin (Örn: 'Durum basitti.', 'Oysa "
-                                 "öyle değildi.')."));
-    s += 10;
+    add("RhythmMonotony", "Warning",
+        "Metinde hiç kısa (< 5 kelime) cümle bulunmuyor. İnsan yazısı kısa ve uzun cümleleri doğal bir ritimle "
+        "harmanlar.",
+        "Paragraf aralarına kısa cümle patlamaları ekleyin (Örn: 'Durum basitti.', 'Oysa öyle değildi.').", 10);
   }
 
-  // Predicates.
   const PredicateMetrics& pr = m.predicates;
   if (pr.mektedir_count > 1) {
     const float p = pr.mektedir_ratio * 100.0f;
     const std::string count = std::to_string(pr.mektedir_count);
     if (p >= 50) {
-      r.findings.push_back(finding("PredicateRepetition", "Critical",
-                                   "Yüklemlerin %" + format("%.0f", p) + "'ı '-mektedir/-maktadır' ile bitiyor (" +
-                                       count + " adet). Doğal Türkçede bu oran %25'in altındadır.",
-                                   "Yüklemleri geçmiş zaman (-di), geniş zaman (-r) ve şimdiki zaman (-yor) ile "
-                                   "çeşitlendirin."));
-      s += 25;
+      add("PredicateRepetition", "Critical",
+          "Yüklemlerin %" + format("%.0f", p) + "'ı '-mektedir/-maktadır' ile bitiyor (" + count +
+              " adet). Doğal Türkçede bu oran %25'in altındadır.",
+          "Yüklemleri geçmiş zaman (-di), geniş zaman (-r) ve şimdiki zaman (-yor) ile çeşitlendirin.", 25);
     } else if (p >= 25) {
-      r.findings.push_back(finding("PredicateRepetition", "Warning",
-                                   "Yüklemlerin %" + format("%.0f", p) + "'ı '-mektedir/-maktadır' eki taşıyor (" +
-                                       count + " adet).",
-                                   "Tense çeşitliliği sağlayın."));
-      s += 12;
+      add("PredicateRepetition", "Warning",
+          "Yüklemlerin %" + format("%.0f", p) + "'ı '-mektedir/-maktadır' eki taşıyor (" + count + " adet).",
+          "Tense çeşitliliği sağlayın.", 12);
     }
   }
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/keywords.h"
 #include "morphology/analyzer.h"
 #include "phonology/alphabet.h"
-#include "style/ai_detector/text.h"
 #include "tokenization/sentence_segmenter.h"
 #include "tokenization/tokenizer.h"
 
@@ -28,23 +28,6 @@ size_t count_of(std::string_view text, std::string_view needle) {
 
 bool ends_with(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-// `word` without non-letters at either end.
-std::string_view trim_non_letters(std::string_view word) {
-  size_t start = 0;
-  while (start < word.size()) {
-    size_t j = start;
-    if (ai_detector::is_letter(utf8::next(word, j))) break;
-    start = j;
-  }
-  size_t end = word.size();
-  while (end > start) {
-    size_t j = end;
-    if (ai_detector::is_letter(utf8::prev(word, j))) break;
-    end = j;
-  }
-  return word.substr(start, end - start);
 }
 
 }  // namespace
