@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "phonology/alphabet.h"
 #include "util/case_map.h"
 #include "util/utf8.h"
 
@@ -158,8 +159,14 @@ std::vector<std::string> audit_rules(const StyleAuditReport& r) {
 }  // namespace
 
 std::string_view register_line(std::string_view register_text) {
-  const std::string r = unicode_lower(register_text);
-  auto has = [&](std::string_view w) { return r.find(w) != std::string::npos; };
+  // Both lowercasings are tried: the general one reads "EDEBI" typed
+  // without Turkish letters, the Turkish one "İDARİ" and "YARATICI" (which
+  // the general one turns into "i̇dari̇" and "yaratici").
+  const std::string general = unicode_lower(register_text);
+  const std::string turkish = to_turkish_lower(register_text);
+  auto has = [&](std::string_view w) {
+    return general.find(w) != std::string::npos || turkish.find(w) != std::string::npos;
+  };
   if (has("hukuk") || has("idari")) {
     return "Metin türü: **Hukuki-İdari**. Terimsel kesinliği koru, sadece yapay çeviri kalıplarını ve noktalama "
            "bozukluklarını temizle. Konuşma dili unsurları ekleme.";

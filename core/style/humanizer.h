@@ -12,9 +12,9 @@
 
 namespace selvo::style {
 
-// The register line chosen by the caller's register text (lowercased):
-// legal-administrative, academic, journalistic, literary, or the essay
-// register for anything else.
+// The register line chosen by the caller's register text (lowercased, by
+// the general and by the Turkish rules): legal-administrative, academic,
+// journalistic, literary, or the essay register for anything else.
 std::string_view register_line(std::string_view register_text);
 
 // A found pattern of kind phrase made of two words one of which is "ve",

@@ -255,7 +255,11 @@ TEST(Humanizer, Registers) {
   };
   for (const Case& c : {Case{"Hukuk metni", "**Hukuki-İdari**"}, Case{"idari yazı", "**Hukuki-İdari**"},
                         Case{"Akademik", "**Akademik-Kurumsal**"}, Case{"HABER", "**Analitik-Gazetecilik**"},
-                        Case{"edebi", "**Edebi-Yaratıcı**"}, Case{"blog", "**Deneme / Blog / Serbest Anlatı**"},
+                        Case{"edebi", "**Edebi-Yaratıcı**"},
+                        // capitals with and without Turkish letters
+                        Case{"İDARİ", "**Hukuki-İdari**"}, Case{"YARATICI", "**Edebi-Yaratıcı**"},
+                        Case{"EDEBI", "**Edebi-Yaratıcı**"}, Case{"AKADEMİK", "**Akademik-Kurumsal**"},
+                        Case{"blog", "**Deneme / Blog / Serbest Anlatı**"},
                         Case{"", "**Deneme / Blog / Serbest Anlatı**"}}) {
     EXPECT_NE(register_line(c.text).find(c.name), std::string_view::npos) << c.text;
   }
