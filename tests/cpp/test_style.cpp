@@ -2,6 +2,7 @@
 // the humanizer prompt.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -367,6 +368,34 @@ TEST(Humanizer, PatternListIsCappedAndSkipsTopicPairs) {
   EXPECT_EQ(count_of(p, " ve»"), 0u);
   // Without any AI signal the pattern rule is still added after the walk.
   EXPECT_NE(p.find("1. **AI kalıpları:**"), std::string::npos);
+}
+
+TEST(Humanizer, SectionList) {
+  // 200 words: windows at words 1, 41, 81 and 121. With the threshold at 0
+  // every window qualifies and the three most machine-like are listed in
+  // text order; with a threshold above 1 none is, and there is no list.
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += sentence(10) + " ";
+  StyleAuditReport r = ai_report({}, {});
+  r.ai_detection.threshold = 0.0;
+  const std::string p = TurkishHumanizer::format_prompt(text, "blog", r);
+  EXPECT_NE(p.find("\n### Önce bu bölümlere odaklan (en çok AI'a benzeyenler):\n"), std::string::npos);
+  EXPECT_EQ(count_of(p, ". kelimeler: «"), 3u);
+  std::vector<size_t> firsts;
+  for (size_t at = p.find("\n- "); at != std::string::npos; at = p.find("\n- ", at + 1)) {
+    const size_t first = std::stoul(p.substr(at + 3));
+    const size_t dash = p.find("–", at);
+    EXPECT_EQ(std::stoul(p.substr(dash + std::string("–").size())), first + 79);
+    EXPECT_EQ(p.compare(p.find("«", at) + std::string("«").size(), 8, "Ali yol "), 0);  // windows start at "Ali"
+    firsts.push_back(first);
+  }
+  EXPECT_EQ(firsts.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end()));
+  r.ai_detection.threshold = 1.01;
+  EXPECT_EQ(TurkishHumanizer::format_prompt(text, "blog", r).find("### Önce"), std::string::npos);
+  // Fewer than 120 words: no windows at all.
+  r.ai_detection.threshold = 0.0;
+  EXPECT_EQ(TurkishHumanizer::format_prompt(sentence(100), "blog", r).find("### Önce"), std::string::npos);
 }
 
 TEST(Humanizer, AuditRules) {
