@@ -48,6 +48,8 @@ SIGNATURES = {
     "extract_entities_json": "(text)",
     "extract_keywords_json": "(text, top_k=None)",
     "summarize": "(text, max_sentences=None)",
+    "audit_ai_style_json": "(text)",
+    "generate_humanizer_prompt": "(text, register=None)",
 }
 
 

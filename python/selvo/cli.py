@@ -397,6 +397,49 @@ def _detect_ai(args: argparse.Namespace, out: _Printer) -> None:
         out.emit(result, _detection_summary)
 
 
+def _place(text: str, start: int) -> str:
+    """Where byte offset ``start`` of ``text`` lies, as line:column (both from
+    1, the column counted in characters)."""
+    data = text.encode("utf-8")
+    before = data[:start].decode("utf-8", errors="replace")
+    line = before.count("\n") + 1
+    column = len(before) - (before.rfind("\n") + 1) + 1
+    return f"{line}:{column}"
+
+
+def _style_report(text: str, r: dict[str, Any]) -> str:
+    d = r["ai_detection"]
+    lines = [f"Stil skoru: {r['ai_score']:.1f} / 100 ({r['verdict']})", "Dedektör: " + _detection_summary(d).split("\n")[0]]
+    if not r["findings"]:
+        lines.append("Bulgu yok.")
+    data = text.encode("utf-8")
+    for f in r["findings"]:
+        lines.append("")
+        if f["end"] > f["start"]:
+            passage = data[f["start"] : f["end"]].decode("utf-8", errors="replace")
+            lines.append(f"[{f['severity']}] {f['category']} @ {_place(text, f['start'])} «{passage}»")
+        else:
+            lines.append(f"[{f['severity']}] {f['category']} (tüm metin)")
+        lines.append(f"  {f['message']}")
+        if f["suggestion"]:
+            lines.append(f"  → {f['suggestion']}")
+    return "\n".join(lines)
+
+
+def _style(args: argparse.Namespace, out: _Printer) -> None:
+    text = _read_text(args)
+    report = json.loads(_core.audit_ai_style_json(text))
+    out.emit(report, lambda r: _style_report(text, r))
+
+
+def _humanize(args: argparse.Namespace, out: _Printer) -> None:
+    prompt = _core.generate_humanizer_prompt(_read_text(args), args.register)
+    if out.as_json:
+        out.emit({"register": args.register or "blog", "prompt": prompt})
+    else:
+        print(prompt, end="")
+
+
 def _serve(args: argparse.Namespace, out: _Printer) -> None:
     try:
         from . import serve
@@ -590,6 +633,15 @@ def _parser() -> argparse.ArgumentParser:
     p = command("detect-ai", _detect_ai, "how likely a Turkish text is machine-written (--json: the whole result)")
     p.add_argument("text", nargs="*", help="text (default: standard input)")
     p.add_argument("--report", action="store_true", help="print the Markdown report in Turkish")
+
+    p = command("style", _style, "style audit: score, verdict and findings with their places (--json: everything)")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+
+    p = command("humanize", _humanize, "a prompt asking a language model to rewrite the text as natural Turkish")
+    p.add_argument("text", nargs="*", help="text (default: standard input)")
+    p.add_argument(
+        "-r", "--register", default=None, help="hukuk, idari, akademik, kurumsal, haber, edebi or blog (default)"
+    )
 
     p = command(
         "serve", _serve, "OpenAI-compatible proxy that masks personal data in requests and restores the answers"

@@ -16,6 +16,7 @@ void register_pii(Registry& r);
 void register_analytics(Registry& r);
 void register_grammar(Registry& r);
 void register_ai_detector(Registry& r);
+void register_style(Registry& r);
 
 inline void register_all(Registry& r) {
   register_phonology(r);
@@ -29,6 +30,7 @@ inline void register_all(Registry& r) {
   register_analytics(r);
   register_grammar(r);
   register_ai_detector(r);
+  register_style(r);
 }
 
 }  // namespace selvo::py

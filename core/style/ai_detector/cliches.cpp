@@ -13,30 +13,6 @@ namespace selvo::ai_detector {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kLiteralPhrases = {"göz ardı edilmemelidir", "unutulmamalıdır ki",
-                                                             "özetlemek gerekirse"};
-
-constexpr std::array<std::string_view, 9> kPatterns = {
-    R"((?i)\b(?:kritik|önemli|büyük|belirleyici|temel)\s+bir\s+rol\s+(?:oynamaktadır|oynar|üstlenmektedir|oynamaktadırlar)\b)",
-    R"((?i)\b(?:hayati|büyük|kritik|özel)\s+bir\s+önem\s+(?:taşımaktadır|arz\s+etmektedir|taşır)\b)",
-    R"((?i)\b(?:büyük|önemli|kritik)\s+bir\s+öneme\s+sahiptir\b)",
-    R"((?i)\bvazgeçilmez\s+bir\s+(?:unsur|parça|hale\s+gelmiştir|parçasıdır|öğe)\b)",
-    R"((?i)\b(?:sadece|yalnızca|salt)\s+[^.;!?\n]+?\s+değil,\s*(?:aynı\s+zamanda|bununla\s+birlikte)\b)",
-    R"((?i)\b(?:sadece|yalnızca)?\s*[^.;!?\n]+?\s+ile\s+sınırlı\s+kalmayıp\b)",
-    R"((?i)\b[^.;!?\n]+?\s+olmakla\s+birlikte,\s*[^.;!?\n]+?\s+niteliğini\s+(?:de\s+)?taşımaktadır\b)",
-    R"((?i)\b[^.;!?\n]+?'?[ıinunün]?\s+ötesinde,\s*[^.;!?\n]+?\s+boyutu\b)",
-    R"((?i)\b(?:önemli|kritik|büyük|belirleyici|temel|merkezi|stratejik|kapsamlı|başarılı|etkili|güçlü)\s+bir\s+(?:adım|rol|aşama|süreç|unsur|faktör|örnek|çalışma|katkı|dönüm\s+noktası)\b)",
-};
-
-const std::vector<std::unique_ptr<Regex>>& patterns() {
-  static const auto compiled = [] {
-    std::vector<std::unique_ptr<Regex>> v;
-    for (std::string_view p : kPatterns) v.push_back(std::make_unique<Regex>(p));
-    return v;
-  }();
-  return compiled;
-}
-
 // Word lists of the gate, written with "i" for both "ı" and "i".
 constexpr std::string_view kNounsAfterBir[] = {"rol",     "aşama", "süreç", "unsur", "faktör", "örnek",
                                                "çalişma", "katki", "dönüm", "önem",  "öneme",  "parça",
@@ -75,6 +51,15 @@ bool listed(const std::string_view (&list)[N], std::string_view w) {
 
 }  // namespace
 
+const Regex& cliche_regex(size_t i) {
+  static const auto compiled = [] {
+    std::vector<std::unique_ptr<Regex>> v;
+    for (std::string_view p : CLICHE_PATTERNS) v.push_back(std::make_unique<Regex>(p));
+    return v;
+  }();
+  return *compiled.at(i);
+}
+
 void ClicheGate::push(std::string_view word) {
   std::string w = fold_i(word);
   if (!open_) {
@@ -97,7 +82,7 @@ size_t count_cliches(std::string_view text) {
   size_t count = 0;
   const std::string lower = to_turkish_lower(text);
   const std::string_view l = lower;
-  for (std::string_view phrase : kLiteralPhrases) {
+  for (std::string_view phrase : CLICHE_PHRASES) {
     size_t at = l.find(phrase);
     while (at != std::string_view::npos) {
       const size_t end = at + phrase.size();
@@ -111,8 +96,8 @@ size_t count_cliches(std::string_view text) {
   // first and the last) is one cliché: a match overlapping one counted
   // before it is not counted again.
   std::vector<Span> counted;
-  for (const auto& re : patterns()) {
-    re->for_each_match(text, [&](const Match& m) {
+  for (size_t i = 0; i < CLICHE_PATTERNS.size(); ++i) {
+    cliche_regex(i).for_each_match(text, [&](const Match& m) {
       const Span s = m.span();
       const bool overlaps = std::any_of(counted.begin(), counted.end(),
                                         [&](const Span& c) { return s.start < c.end && c.start < s.end; });
