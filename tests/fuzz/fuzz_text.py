@@ -21,22 +21,23 @@ def obj(name: str):
     return getattr(_core, name)()
 
 
-def utf8_len(t: str) -> int:
-    return len(t.encode("utf-8"))
-
-
-def check_spans(spans, t: str) -> None:
-    n = utf8_len(t)
-    for s, e in spans:
-        assert 0 <= s <= e <= n, (s, e, n)
+def check_slices(pieces, t: str) -> None:
+    """Pieces with UTF-8 byte offsets: in order, inside the text, and each
+    the very bytes it claims."""
+    b = t.encode("utf-8")
+    end = 0
+    for piece, s, e in pieces:
+        assert end <= s <= e <= len(b), (end, s, e, len(b))
+        assert b[s:e] == piece.encode("utf-8"), (piece, s, e)
+        end = e
 
 
 def tokens(t: str) -> None:
-    check_spans([(s, e) for _, s, e, _ in _core._tokens(t)], t)
+    check_slices([(p, s, e) for p, s, e, _ in _core._tokens(t)], t)
 
 
 def sentences(t: str) -> None:
-    check_spans([(s, e) for _, s, e in _core._sentences(t)], t)
+    check_slices(_core._sentences(t), t)
 
 
 def grammar(t: str) -> None:
