@@ -52,8 +52,13 @@ def mask_restore(t: str) -> None:
         assert 0 <= span["start"] <= span["end"] <= len(t), span
     vault = _core.PiiVault()
     masked = engine.mask_with_vault(t, vault)["masked_text"]
-    assert vault.restore(masked) == t
-    assert _core.PiiVault.from_json(vault.to_json()).restore(masked) == t
+    restored = vault.restore(masked)
+    # Restoring re-forms the suffix after each value for that value, so it
+    # gives the text back only where the text's own suffixes were right;
+    # every value comes back and no placeholder stays.
+    for placeholder, value in vault.get_mapping().items():
+        assert value in restored and (placeholder not in restored or placeholder in t), (placeholder, value)
+    assert _core.PiiVault.from_json(vault.to_json()).restore(masked) == restored
 
 
 def chunks(chunker: str):

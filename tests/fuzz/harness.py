@@ -79,3 +79,22 @@ def main(targets: list[Target]) -> None:
     dump()
     atheris.Setup(sys.argv, one_input)
     atheris.Fuzz()
+
+
+def fuzz_module(name: str) -> None:
+    """Fuzzes the TARGETS of module `name` with its Python code instrumented:
+    the branches of the harnesses are the only coverage libFuzzer sees (the
+    extension is not instrumented for it)."""
+    import importlib
+
+    import atheris
+
+    with atheris.instrument_imports(include=[name, "harness"]):
+        module = importlib.import_module(name)
+    main(module.TARGETS)
+
+
+if __name__ == "__main__":
+    # harness.py fuzz_<group> [libFuzzer arguments]
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    fuzz_module(sys.argv.pop(1))

@@ -11,6 +11,16 @@ build/fuzz/<fuzzer>/corpus and writes a failing input to
 build/fuzz/<fuzzer>/crash-*. Exit status 1 if a fuzzer failed. A failing
 input is replayed with
     python tests/fuzz/fuzz_<fuzzer>.py build/fuzz/<fuzzer>/crash-...
+
+The installed selvo is fuzzed unless --extension-dir names a build directory
+of the extension; one built with AddressSanitizer and
+UndefinedBehaviorSanitizer also finds memory errors that do not crash:
+    cmake -S . -B build/fuzz-asan -G Ninja -DSELVO_TEST_HOOKS=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" \
+        "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+        "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
+    cmake --build build/fuzz-asan -j2
+    python tests/fuzz/run.py --extension-dir build/fuzz-asan --seconds 120
 """
 from __future__ import annotations
 
@@ -46,13 +56,44 @@ def seed_corpus(name: str, targets, work: Path) -> int:
     return n
 
 
+def extension_env(build: Path) -> dict[str, str]:
+    """An environment whose selvo is the package sources with the extension
+    modules of `build`; the sanitizer runtime is preloaded when they need it."""
+    pkg = ROOT / "build" / "fuzz" / "pkg" / "selvo"
+    shutil.rmtree(pkg.parent, ignore_errors=True)
+    pkg.mkdir(parents=True)
+    for f in (ROOT / "python" / "selvo").iterdir():
+        if f.suffix in (".py", ".pyi", ".typed"):
+            (pkg / f.name).symlink_to(f)
+    modules = sorted(build.resolve().glob("_*.so"))
+    if not modules:
+        sys.exit(f"run.py: no extension modules in {build}")
+    for so in modules:
+        (pkg / so.name).symlink_to(so)
+    env = dict(os.environ, PYTHONPATH=str(pkg.parent))
+    libs = subprocess.run(["ldd", str(modules[0])], capture_output=True, text=True).stdout
+    preload = []
+    for runtime in ("libasan.so", "libubsan.so"):
+        m = re.search(rf"\s({runtime}\.\d+) => (\S+)", libs)
+        if m:
+            preload.append(m.group(2))
+    if preload:
+        env["LD_PRELOAD"] = ":".join(preload)
+        # The interpreter's own allocations are not freed at exit.
+        env.setdefault("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1")
+        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    return env
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--seconds", type=int, default=6, help="fuzzing time of each fuzzer")
     ap.add_argument("--only", action="append", default=[], help="fuzzer name (repeatable)")
     ap.add_argument("--max-len", type=int, default=2048)
     ap.add_argument("--fresh", action="store_true", help="forget what earlier runs kept")
+    ap.add_argument("--extension-dir", type=Path, help="fuzz the extension modules built there")
     args = ap.parse_args()
+    env = extension_env(args.extension_dir) if args.extension_dir else dict(os.environ)
 
     sys.path.insert(0, str(HERE))
     names = sorted(p.stem[len("fuzz_"):] for p in HERE.glob("fuzz_*.py"))
@@ -70,12 +111,15 @@ def main() -> int:
         seeds = seed_corpus(name, targets, out / "corpus")
         counts = out / "counts.json"
         counts.unlink(missing_ok=True)
-        cmd = [sys.executable, str(HERE / f"fuzz_{name}.py"), str(out / "corpus"),
+        cmd = [sys.executable, str(HERE / "harness.py"), f"fuzz_{name}", str(out / "corpus"),
                f"-max_total_time={args.seconds}", f"-max_len={args.max_len}", "-timeout=20",
+               # The C++ code is not instrumented for coverage, so without
+               # this libFuzzer would keep one seed and mutate only that.
+               "-keep_seed=1",
                "-rss_limit_mb=3072", "-print_final_stats=1", f"-artifact_prefix={out}/"]
         t0 = time.monotonic()
         proc = subprocess.run(cmd, capture_output=True, text=True,
-                              env=dict(os.environ, SELVO_FUZZ_COUNTS=str(counts)))
+                              env=dict(env, SELVO_FUZZ_COUNTS=str(counts)))
         wall = time.monotonic() - t0
         log = proc.stdout + proc.stderr
         (out / "last.log").write_text(log)
