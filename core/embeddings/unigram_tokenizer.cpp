@@ -163,6 +163,10 @@ LoadResult<UnigramTokenizer, TokenizerError> UnigramTokenizer::from_json_bytes(s
     longest = std::max(longest, utf8::count(e.piece));
     t.vocab_.push_back(std::move(e));
   }
+  // Every word the pieces do not cover is encoded as the unknown piece, so
+  // a description without one cannot encode; it is refused here rather
+  // than failing on the first unknown word.
+  if (t.unk_id_ >= t.vocab_.size()) return invalid("unk_id outside the vocabulary");
   t.max_piece_len_ = t.vocab_.empty() ? 1 : std::min(longest, kMaxPieceChars);
   if (t.max_piece_len_ == 0) t.max_piece_len_ = 1;  // a vocabulary of empty pieces
   t.build_index();

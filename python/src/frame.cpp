@@ -50,22 +50,38 @@ void create_internal_fault_type(const char* qualified_name) {
   if (!g_internal_fault) throw PyErrorAlreadySet{};
 }
 
+// Messages may quote the input they refuse (a JSON parser shows the bytes it
+// stopped at, which can end inside a UTF-8 sequence); they are decoded with
+// U+FFFD for what is not UTF-8, so the error raised is always the one meant.
+static PyObject* message_text(const std::string& message) {
+  return PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()), "replace");
+}
+
+static void set_error(PyObject* type, const std::string& message) {
+  PyObject* text = message_text(message);
+  if (!text) return;
+  PyErr_SetObject(type, text);
+  Py_DECREF(text);
+}
+
 static void set_internal_fault(const std::string& message) {
-  PyErr_SetString(g_internal_fault ? g_internal_fault : PyExc_SystemError, message.c_str());
+  set_error(g_internal_fault ? g_internal_fault : PyExc_SystemError, message);
 }
 
 void raise(const Error& e) {
   switch (e.kind) {
     case ErrorKind::Domain:
     case ErrorKind::Json:
-      PyErr_SetString(PyExc_ValueError, e.message.c_str());
+      set_error(PyExc_ValueError, e.message);
       return;
     case ErrorKind::Type:
-      PyErr_SetString(PyExc_TypeError, e.message.c_str());
+      set_error(PyExc_TypeError, e.message);
       return;
     case ErrorKind::Io: {
       // OSError(errno, text) picks the matching subclass (FileNotFoundError…).
-      PyObject* exc = PyObject_CallFunction(PyExc_OSError, "is", e.os_errno, e.message.c_str());
+      PyObject* text = message_text(e.message);
+      if (!text) return;
+      PyObject* exc = PyObject_CallFunction(PyExc_OSError, "iN", e.os_errno, text);
       if (exc) {
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exc)), exc);
         Py_DECREF(exc);
@@ -99,7 +115,7 @@ void throw_py(PyObject* type, const std::string& message) {
     // interpreter; this is a fault of the binding, reported as one.
     throw InternalFault("a Python error was raised without the interpreter lock: " + message);
   }
-  PyErr_SetString(type, message.c_str());
+  set_error(type, message);
   throw PyErrorAlreadySet{};
 }
 

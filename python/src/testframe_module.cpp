@@ -9,7 +9,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "embeddings/embedding_table.h"
+#include "embeddings/unigram_tokenizer.h"
 #include "frame.h"
+#include "morphology/root_frequency.h"
+#include "util/word_list.h"
 
 namespace {
 
@@ -168,6 +172,40 @@ EngineSlot<SlowEngine> g_slow;
 int64_t slow_engine_id() { return g_slow.get().id; }
 int64_t slow_engine_builds() { return SlowEngine::builds.load(); }
 
+// --- Resource readers ---------------------------------------------------------
+// The parsers of the embedded resources, open to arbitrary bytes so the
+// fuzzers (tests/fuzz) can reach them. Each returns a short summary of what
+// it read; bytes a reader refuses raise ValueError with the reader's message.
+
+std::string read_word_list(BytesArg data) {
+  return std::to_string(word_list_entries(data.data).size()) + " entries, " +
+         std::to_string(word_list_set(data.data).size()) + " distinct";
+}
+std::string read_root_frequency(BytesArg data) {
+  RootFrequency f = RootFrequency::parse(data.data);
+  return std::to_string(f.size()) + " keys";
+}
+// A tokenizer that loads also encodes `text`, which walks its piece index.
+Result<std::string> read_tokenizer(BytesArg data, std::string_view text) {
+  auto t = UnigramTokenizer::from_json_bytes(data.data);
+  if (!t) return Error::domain(t.error().message);
+  return std::to_string(t.value().vocabulary().size()) + " pieces, " +
+         std::to_string(t.value().encode(text).size()) + " ids";
+}
+Result<std::string> read_npy(BytesArg data) {
+  auto a = parse_npy_raw(data.data);
+  if (!a) return Error::domain(a.error().describe());
+  return std::to_string(a.value().shape.size()) + " dimensions, " + std::to_string(a.value().data.size()) + " bytes";
+}
+// Reading the whole table also expands it, which touches every row.
+Result<std::string> read_embedding_weights(BytesArg data) {
+  auto zip = read_zip_members(data.data);
+  if (!zip) return Error::domain(zip.error().describe());
+  auto w = EmbeddingWeights::from_npz_bytes(data.data);
+  if (!w) return Error::domain(w.error().describe());
+  return std::to_string(w.value().rows()) + " rows, " + std::to_string(w.value().dequantized().size()) + " values";
+}
+
 // --- Pickling -----------------------------------------------------------------
 
 int64_t counter_state(const Counter& c) { return c.value; }
@@ -218,6 +256,11 @@ void register_testframe(Registry& r) {
   r.function<&let_go>("let_go(on)");
   r.function<&slow_engine_id, Gil::Released>("slow_engine_id()");
   r.function<&slow_engine_builds>("slow_engine_builds()");
+  r.function<&read_word_list>("read_word_list(data)");
+  r.function<&read_root_frequency>("read_root_frequency(data)");
+  r.function<&read_tokenizer>("read_tokenizer(data, text)");
+  r.function<&read_npy>("read_npy(data)");
+  r.function<&read_embedding_weights>("read_embedding_weights(data)");
   r.cls("Counter")
       .wraps<Counter>()
       .constructor<&make_counter>("Counter(start=0)")

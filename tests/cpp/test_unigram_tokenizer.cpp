@@ -48,6 +48,11 @@ TEST(UnigramTokenizerLoad, ReportsEveryInvalidDescription) {
       {description(R"(["a"])"), "vocab entry has fewer than 2 elements"},
       {description(R"([1,2])"), "vocab piece is not a string"},
       {description(R"(["a","x"])"), "vocab score is not a number"},
+      // The unknown piece must be one of the pieces (found by fuzzing: the
+      // loader took these, and encoding then failed on an internal check).
+      {description(""), "unk_id outside the vocabulary"},
+      {description(R"(["<unk>",0],["a",-1])", "2"), "unk_id outside the vocabulary"},
+      {description(R"(["a",-1])"), "unk_id outside the vocabulary"},
   };
   for (const Case& c : cases) {
     auto r = UnigramTokenizer::from_json_bytes(c.json);
@@ -71,22 +76,22 @@ TEST(UnigramTokenizerLoad, ReadsUnknownIdScoresAndPieceLength) {
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().unknown_id(), c.expected) << c.unk;
   }
-  auto extra = UnigramTokenizer::from_json_bytes(description(R"(["a",1,"ignored"],["bb",-1.5e2])"));
+  auto extra = UnigramTokenizer::from_json_bytes(description(R"(["a",1,"ignored"],["bb",-1.5e2])", "0"));
   ASSERT_TRUE(extra.ok());
   EXPECT_EQ(extra.value().vocabulary()[0].score, 1.0);
   EXPECT_EQ(extra.value().vocabulary()[1].score, -150.0);
   EXPECT_EQ(extra.value().max_piece_length(), 2u);
 
-  auto empty = UnigramTokenizer::from_json_bytes(description(""));
+  auto empty = UnigramTokenizer::from_json_bytes(description(R"(["",0])", "0"));
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(empty.value().max_piece_length(), 1u);
 
   const std::string long_piece(100, 'x');
-  auto capped = UnigramTokenizer::from_json_bytes(description("[\"" + long_piece + "\",-1]"));
+  auto capped = UnigramTokenizer::from_json_bytes(description("[\"" + long_piece + "\",-1]", "0"));
   ASSERT_TRUE(capped.ok());
   EXPECT_EQ(capped.value().max_piece_length(), UnigramTokenizer::kMaxPieceChars);
   // Characters, not bytes: "ğğ" is 4 bytes.
-  auto wide = UnigramTokenizer::from_json_bytes(description(R"(["ğğ",-1],["a",-1])"));
+  auto wide = UnigramTokenizer::from_json_bytes(description(R"(["ğğ",-1],["a",-1])", "0"));
   EXPECT_EQ(wide.value().max_piece_length(), 2u);
 }
 
