@@ -111,6 +111,12 @@ TEXT_FUNCTIONS = {
     "keywords": lambda t: json.loads(_core.extract_keywords_json(t)),
     "summarize": _core.summarize,
     "grammar": grammar,
+    # syntax, style
+    "analyze_document": lambda t: json.loads(_core.analyze_document_json(t)),
+    "syntactic_analyze": lambda t: obj("SyntacticMorphology").analyze(t),
+    "detect_ai": lambda t: json.loads(_core._detect_ai_json(t)),
+    "audit_style": lambda t: json.loads(_core.audit_ai_style_json(t)),
+    "humanizer_prompt": _core.generate_humanizer_prompt,
     # embeddings and chunking
     "embed": _core.embed,
     "embed_packed_1bit": _core.embed_packed_1bit,
@@ -140,6 +146,7 @@ TARGETS = [Target(name, on_text(fn)) for name, fn in TEXT_FUNCTIONS.items()] + [
     Target("similarity", two_texts(_core.similarity)),
     Target("disambiguate", on_words(lambda w: obj("Disambiguator").disambiguate(w))),
     Target("remove_stopwords", on_words(_core.remove_stopwords)),
+    Target("parse_conllu", on_words(lambda w: obj("DependencyParser").parse_conllu(w))),
     # Tags that are not tags are refused with ValueError.
     Target("generate", lambda d: (lambda p: obj("Morphology").generate(p[0], p[1:]))(
         text_without_nul(d).split() or [""]), (ValueError,)),
