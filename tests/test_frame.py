@@ -658,7 +658,13 @@ class TestReleasedLock:
 
     def test_daemon_threads_inside_released_calls_at_shutdown(self):
         # CPython ends a thread that takes the lock back after shutdown began;
-        # that must end the thread quietly, not abort the process.
+        # that must end the thread quietly, not abort the process. A thread
+        # still at work while exit() runs must find the tables it reads
+        # alive; that race is lost only some of the time, so three runs.
+        for _ in range(3):
+            self._exit_with_daemon_threads()
+
+    def _exit_with_daemon_threads(self):
         result = run_python(
             """
             import threading, time
