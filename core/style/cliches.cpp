@@ -153,7 +153,9 @@ const std::array<DynamicPattern, 14> DYNAMIC_PATTERNS = {{
      "İngilizce 'a/an' belgisiz tanımlığının Türkçeye yapay olarak birebir çevrilmesi.",
      "'bir' sözcüğünü kaldırarak doğal Türkçe tamlaması kurun (Örn: 'önemli adım', 'kritik süreç')."},
     {"uclu_simetrik_liste",
-     R"((?i)\b[abcçdefgğhıijklmnoöprsştuüvyz]+,\s+[abcçdefgğhıijklmnoöprsştuüvyz]+\s+(?:ve|veya)\s+[abcçdefgğhıijklmnoöprsştuüvyz]+\b)",
+     // Three common words; only the first may carry a capital (the start of
+     // a sentence): a list of names ("Prag, Budapeşte ve Varşova") is a list.
+     R"(\b[ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZabcçdefgğhıijklmnoöprsştuüvyz][abcçdefgğhıijklmnoöprsştuüvyz]*,\s+[abcçdefgğhıijklmnoöprsştuüvyz]+\s+(?:ve|veya)\s+[abcçdefgğhıijklmnoöprsştuüvyz]+\b)",
      C::TricolonParallelList,
      "AI'nin simetrik üçlü liste kalıbı (Tricolon). Metne yapay ve mekanik bir ritim verir.",
      "Listeyi sadeleştirin veya cümle içine doğal eylemlerle dağıtın."},

@@ -76,6 +76,19 @@ TEST(ClicheMatcher, LiteralsAndPatternsInterleaveByStart) {
   EXPECT_EQ(found[2].text, "; ancak");
 }
 
+TEST(ClicheMatcher, ThreeItemListsOfCommonWordsOnly) {
+  auto lists = [](const std::string& text) {
+    size_t n = 0;
+    for (const MatchedPattern& m : ClicheMatcher::find_all(text)) n += m.id == "uclu_simetrik_liste";
+    return n;
+  };
+  EXPECT_EQ(lists("Hızlı, güvenilir ve etkili bir çözüm sunuyoruz."), 1u);
+  EXPECT_EQ(lists("Çözüm hızlı, güvenilir ve etkili."), 1u);
+  // Names in a list are no formula.
+  EXPECT_EQ(lists("Prag, Budapeşte ve Varşova'yı gezdik."), 0u);
+  EXPECT_EQ(lists("Ali, Ayşe ve Mehmet geldi."), 0u);
+}
+
 TEST(ClicheMatcher, PatternsAreCaseInsensitiveExceptTheSemicolonRule) {
   EXPECT_EQ(ClicheMatcher::find_all("Peki bu neden önemli?").at(0).category, ClicheCategory::HypophoraQuestion);
   EXPECT_EQ(ClicheMatcher::find_all("SON DERECE GÖRÜLMEKTEDİR").size(), 1u);  // "İ" is not folded by (?i)
