@@ -18,16 +18,15 @@
 #include <vector>
 
 #include "embeddings/load_result.h"
+#include "util/normal_form.h"
 
 namespace selvo {
 
-// NFKC of UTF-8 text (ill-formed bytes become U+FFFD), as the tokenizer
-// normalizes it. ICU takes int32_t lengths, so a longer text is normalized in
-// pieces of at most `piece` bytes, each cut before a character whose normal
-// form does not depend on what precedes it; the result is that of the whole
-// text. (The parameter lets tests use small pieces.)
-inline constexpr size_t kNfkcPiece = size_t{1} << 24;
-std::string nfkc(std::string_view text, size_t piece = kNfkcPiece);
+// NFKC of UTF-8 text, as the tokenizer normalizes it (see normal_form).
+inline constexpr size_t kNfkcPiece = kNormalFormPiece;
+inline std::string nfkc(std::string_view text, size_t piece = kNfkcPiece) {
+  return normal_form(text, NormalForm::Nfkc, piece);
+}
 
 struct VocabEntry {
   std::string piece;  // UTF-8

@@ -1,8 +1,5 @@
 #include "style/ai_detector/preprocess.h"
 
-#include <unicode/unorm2.h>
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -12,6 +9,7 @@
 #include "style/ai_detector/text.h"
 #include "tokenization/sentence_segmenter.h"
 #include "util/error.h"
+#include "util/normal_form.h"
 #include "util/utf8.h"
 
 namespace selvo::ai_detector {
@@ -29,83 +27,6 @@ std::string lower_text(std::string_view text) {
 }
 
 namespace {
-
-bool is_ascii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-const UNormalizer2* nfc_normalizer() {
-  UErrorCode status = U_ZERO_ERROR;
-  const UNormalizer2* norm = unorm2_getNFCInstance(&status);
-  SELVO_ASSERT(U_SUCCESS(status) && norm, "NFC normalizer unavailable");
-  return norm;
-}
-
-std::string nfc_piece(std::string_view text) {
-  const UNormalizer2* norm = nfc_normalizer();
-  std::u16string wide(text.size() + 1, u'\0');
-  int32_t wide_len = 0;
-  int32_t subs = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(wide.data(), static_cast<int32_t>(wide.size()), &wide_len, text.data(),
-                       static_cast<int32_t>(text.size()), 0xFFFD, &subs, &status);
-  SELVO_ASSERT(U_SUCCESS(status), "UTF-8 to UTF-16 conversion failed");
-  wide.resize(static_cast<size_t>(wide_len));
-  status = U_ZERO_ERROR;
-  const int32_t span = unorm2_spanQuickCheckYes(norm, wide.data(), wide_len, &status);
-  SELVO_ASSERT(U_SUCCESS(status), "NFC quick check failed");
-  if (span == wide_len && subs == 0) return std::string(text);
-  std::u16string normalized;
-  int32_t need = wide_len;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    normalized.assign(static_cast<size_t>(need) + 1, u'\0');
-    status = U_ZERO_ERROR;
-    need = unorm2_normalize(norm, wide.data(), wide_len, normalized.data(), static_cast<int32_t>(normalized.size()),
-                            &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR) break;
-  }
-  SELVO_ASSERT(U_SUCCESS(status), "NFC normalization failed");
-  normalized.resize(static_cast<size_t>(need));
-  std::string out(static_cast<size_t>(need) * 3 + 1, '\0');
-  int32_t out_len = 0;
-  status = U_ZERO_ERROR;
-  u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &out_len, normalized.data(), need, &status);
-  SELVO_ASSERT(U_SUCCESS(status), "UTF-16 to UTF-8 conversion failed");
-  out.resize(static_cast<size_t>(out_len));
-  return out;
-}
-
-// NFC of a text of any length: ICU takes int32_t lengths, so a long text is
-// composed in pieces cut before a character that composes with nothing
-// before it.
-std::string nfc(std::string_view text) {
-  if (is_ascii(text)) return std::string(text);
-  constexpr size_t kPiece = size_t{1} << 24;
-  if (text.size() <= kPiece) return nfc_piece(text);
-  const UNormalizer2* norm = nfc_normalizer();
-  std::string out;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.size();
-    if (text.size() - at > kPiece) {
-      end = at + kPiece;
-      while (end > at && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-      size_t probe = end;
-      while (probe > at + kPiece / 2) {
-        size_t k = probe;
-        if (unorm2_hasBoundaryBefore(norm, static_cast<UChar32>(utf8::next(text, k)))) break;
-        utf8::prev(text, probe);
-      }
-      end = probe;
-    }
-    out += nfc_piece(text.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
 
 bool starts_with_ci(std::string_view text, size_t at, std::string_view prefix) {
   if (text.size() - at < prefix.size()) return false;
@@ -151,7 +72,7 @@ std::string normalize(std::string_view text) {
     utf8::append(pass, c);
   }
   // 2. Canonical composition.
-  pass = nfc(pass);
+  pass = normal_form(pass, NormalForm::Nfc);
   // 3. Typographic characters, then 4. white space and dash runs.
   std::string out;
   out.reserve(pass.size());
