@@ -45,4 +45,16 @@ std::string TurkishAsciifier::asciify(std::string_view text) {
   return out;
 }
 
+char32_t TurkishAsciifier::marked_char(char32_t plain) noexcept {
+  switch (plain) {
+    case U'c': return U'ç';
+    case U'g': return U'ğ';
+    case U'i': return U'ı';
+    case U'o': return U'ö';
+    case U's': return U'ş';
+    case U'u': return U'ü';
+    default: return 0;
+  }
+}
+
 }  // namespace selvo

@@ -13,6 +13,9 @@ class TurkishAsciifier {
   static std::string asciify(std::string_view text);
   // The replacement of one character (itself when it has none).
   static char32_t asciify_char(char32_t c) noexcept;
+  // The Turkish letter a lowercase letter stands for when typed without its
+  // mark (c for ç, i for ı), or 0 when it stands for no other.
+  static char32_t marked_char(char32_t plain) noexcept;
 };
 
 }  // namespace selvo

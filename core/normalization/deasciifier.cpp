@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "morphology/analyzer.h"
+#include "normalization/asciifier.h"
 #include "normalization/corpus_statistics.h"
 #include "phonology/alphabet.h"
 #include "util/utf8.h"
@@ -45,19 +46,6 @@ constexpr double kBoundaryProbability = 0.05;
 // character model) are offered to the analyser.
 constexpr size_t kAnalysedSpellings = 8;
 
-// The Turkish option of an ambiguous lowercase letter (0 when it has none).
-char32_t turkish_option(char32_t c) {
-  switch (c) {
-    case U'c': return U'ç';
-    case U'g': return U'ğ';
-    case U'i': return U'ı';
-    case U'o': return U'ö';
-    case U's': return U'ş';
-    case U'u': return U'ü';
-    default: return 0;
-  }
-}
-
 char32_t circumflexed(char32_t c) {
   switch (c) {
     case U'a': return U'â';
@@ -89,7 +77,7 @@ struct Letters {
       char32_t other = 0;
       if (c < 0x80) {
         // A capital I typed without its dot may be I or İ; alone it stays I.
-        other = c == U'I' ? (single ? 0 : U'i') : turkish_option(l);
+        other = c == U'I' ? (single ? 0 : U'i') : TurkishAsciifier::marked_char(l);
       }
       option.push_back(other);
       if (other) ++ambiguous;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "normalization/asciifier.h"
 #include "util/utf8.h"
 
 namespace selvo {
@@ -25,23 +26,9 @@ bool find_key(char32_t c, size_t& row, size_t& col) {
   return false;
 }
 
-// The Turkish letter that `plain` stands for when typed without its mark
-// (c for ç, i for ı), or 0.
-char32_t marked(char32_t plain) {
-  switch (plain) {
-    case U'c': return U'ç';
-    case U'g': return U'ğ';
-    case U'i': return U'ı';
-    case U'o': return U'ö';
-    case U's': return U'ş';
-    case U'u': return U'ü';
-    default: return 0;
-  }
-}
-
 Slip substitution_slip(char32_t intended, char32_t typed) {
-  if (marked(typed) == intended) return Slip::MissingMark;
-  if (marked(intended) == typed) return Slip::ExtraMark;
+  if (TurkishAsciifier::marked_char(typed) == intended) return Slip::MissingMark;
+  if (TurkishAsciifier::marked_char(intended) == typed) return Slip::ExtraMark;
   return keys_touch(intended, typed) ? Slip::NeighbourKey : Slip::OtherKey;
 }
 
