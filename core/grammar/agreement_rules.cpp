@@ -82,15 +82,6 @@ std::string_view high_after(std::optional<char32_t> v) {
 }
 std::string_view low_after(std::optional<char32_t> v) { return v && is_back(*v) ? "a" : "e"; }
 
-bool is_voiceless(char32_t c) {
-  switch (c) {
-    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş':
-      return true;
-    default:
-      return false;
-  }
-}
-
 size_t vowel_count(std::string_view s) {
   size_t n = 0;
   for (size_t i = 0; i < s.size();) n += is_vowel_letter(utf8::next(s, i)) ? 1 : 0;
@@ -157,7 +148,7 @@ std::string positive_at(const std::string& stem_in, Tense tense, std::string_vie
   const bool vowel_final = is_vowel_letter(end);
   switch (tense) {
     case Tense::Past:
-      return stem + (is_voiceless(end) ? "t" : "d") + std::string(high_after(last_vowel(stem)));
+      return stem + (is_voiceless_consonant(end) ? "t" : "d") + std::string(high_after(last_vowel(stem)));
     case Tense::Evidential:
       return stem + "m" + std::string(high_after(last_vowel(stem))) + "ş";
     case Tense::Progressive:

@@ -57,15 +57,6 @@ constexpr std::array<Pair, 16> kSoftening = {{
     {"kulak", "kulağ"}, {"bacak", "bacağ"}, {"çiçek", "çiçeğ"}, {"tarak", "tarağ"},
 }};
 
-bool is_voiceless(char32_t c) {
-  switch (c) {
-    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_front_for_plural(char32_t c) {
   switch (c) {
     case U'e': case U'i': case U'ö': case U'ü': case U'î':
@@ -151,7 +142,7 @@ Found unhardened_suffix(const std::string& token, const std::string& l, TokenSpa
   for (const Pair& pair : kHardening) {
     if (!l.ends_with(pair.first) || l.size() <= pair.first.size() + 2) continue;
     const std::string s = l.substr(0, l.size() - pair.first.size());
-    if (!is_voiceless(last_char(s))) continue;
+    if (!is_voiceless_consonant(last_char(s))) continue;
     if (morphology.analyze(s).empty()) continue;
     // The d or c belongs to the root when the word has an analysis with a
     // longer root (takdir, not tak + dir).

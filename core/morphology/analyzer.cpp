@@ -103,15 +103,6 @@ struct Previous {
   uint64_t bits() const { return (static_cast<uint64_t>(end) << 7) | suffix; }  // 9 bits
 };
 
-bool is_voiceless(char32_t c) {
-  switch (c) {
-    case U'ç': case U'f': case U'h': case U'k': case U'p': case U's': case U'ş': case U't':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool offers(const SuffixTransition& t, std::string_view form) {
   for (const std::string& f : t.surfaces) {
     if (f == form) return true;
@@ -343,7 +334,7 @@ bool well_formed(const SuffixTransition& t, std::string_view form, size_t at, Pr
   }
   if (pair != 0 && last != 0) {
     const bool voiceless_form = first == U't' || first == U'ç' || first == U'k';
-    if (voiceless_form != is_voiceless(last) && offers(t, with_char(form, 0, first_len, pair))) return false;
+    if (voiceless_form != is_voiceless_consonant(last) && offers(t, with_char(form, 0, first_len, pair))) return false;
   }
 
   // Buffer letters and linking vowels.

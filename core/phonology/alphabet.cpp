@@ -133,6 +133,15 @@ bool is_front_vowel(char32_t c) noexcept { return vowel_bits(c) & kFront; }
 bool is_rounded_vowel(char32_t c) noexcept { return vowel_bits(c) & kRounded; }
 bool is_unrounded_vowel(char32_t c) noexcept { return vowel_bits(c) & kUnrounded; }
 
+bool is_voiceless_consonant(char32_t c) noexcept {
+  switch (c) {
+    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool is_title_separator(char32_t c) noexcept {
   switch (c) {
     case U'"': case U'\'': case U'(': case U'-': case U'/':

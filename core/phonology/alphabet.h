@@ -19,6 +19,10 @@ bool is_front_vowel(char32_t c) noexcept;
 bool is_rounded_vowel(char32_t c) noexcept;
 bool is_unrounded_vowel(char32_t c) noexcept;
 
+// The voiceless consonants of "fıstıkçı şahap" (lowercase): f, s, t, k, ç,
+// ş, h, p.
+bool is_voiceless_consonant(char32_t c) noexcept;
+
 std::string to_turkish_lower(std::string_view text);
 std::string to_turkish_upper(std::string_view text);
 std::string to_turkish_title(std::string_view text);

@@ -58,17 +58,6 @@ bool is_capitalised(std::string_view s) {
   return c >= 0xC0 && u_isupper(static_cast<UChar32>(c));
 }
 
-bool is_all_upper(std::string_view s) {
-  bool any = false;
-  for (size_t i = 0; i < s.size();) {
-    char32_t c = utf8::next(s, i);
-    if (!pii::is_alphabetic(c)) continue;
-    if (!u_isupper(static_cast<UChar32>(c))) return false;
-    any = true;
-  }
-  return any;
-}
-
 bool is_all_letters(std::string_view s) {
   if (s.empty()) return false;
   for (size_t i = 0; i < s.size();) {
@@ -248,7 +237,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
       // Short words in capitals are mostly abbreviations ("RAM", "TL"): they
       // need evidence too, unless they are a given name written in a line of
       // capitals ("ALİ EMRE YILMAZ").
-      x.abbreviation = utf8::count(x.split.stem) <= 3 && is_all_upper(x.split.stem);
+      x.abbreviation = utf8::count(x.split.stem) <= 3 && pii::is_all_upper(x.split.stem);
     }
     x.title = titles.contains(title_key(tokens[i].text));
     // A word glued to "_", "/", "@", "=" is part of an identifier, a
@@ -259,7 +248,7 @@ void detect_names_and_persons(const TurkishPiiEngine& engine, std::string_view t
     }
   }
   for (size_t i = 0; i + 1 < n; ++i) {
-    if (t[i].abbreviation && t[i].given && t[i + 1].letters && is_all_upper(t[i + 1].split.stem) &&
+    if (t[i].abbreviation && t[i].given && t[i + 1].letters && pii::is_all_upper(t[i + 1].split.stem) &&
         utf8::count(t[i + 1].split.stem) > 1) {
       t[i].abbreviation = false;
     }

@@ -25,13 +25,6 @@ bool is_plain_vowel(char32_t c) {
 
 bool is_front(char32_t c) { return c == U'e' || c == U'i' || c == U'ö' || c == U'ü'; }
 
-bool is_voiceless(char32_t c) {
-  switch (c) {
-    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş': return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 StemSuffix split_stem_suffix(std::string_view token, size_t offset) {
@@ -279,17 +272,6 @@ bool said_as_word(std::string_view lower_word) {
   return true;
 }
 
-bool is_all_upper(std::string_view s) {
-  bool any = false;
-  for (size_t i = 0; i < s.size();) {
-    char32_t c = utf8::next(s, i);
-    if (!pii::is_alphabetic(c)) continue;
-    if (!u_isupper(static_cast<UChar32>(c))) return false;
-    any = true;
-  }
-  return any;
-}
-
 Reading reading_of(std::string_view stem) {
   Reading r;
   // The last letter or digit, and what stands after it.
@@ -337,7 +319,7 @@ Reading reading_of(std::string_view stem) {
   }
   // Short upper-case words that cannot be said as a word are read letter
   // by letter too; longer ones are names written in capitals.
-  const bool spelled_out = is_all_upper(written) && utf8::count(word) <= 4 && !said_as_word(word);
+  const bool spelled_out = pii::is_all_upper(written) && utf8::count(word) <= 4 && !said_as_word(word);
   if (!has_vowel || spelled_out) {
     // An abbreviation read letter by letter ends in the name of its last
     // letter (a vowel is its own name).
@@ -391,7 +373,7 @@ std::string harmonize_suffix(std::string_view stem, SuffixCase c) {
   if (r.inverse_harmony) v = front_of(v);
   const bool vowel_final = is_plain_vowel(last);
   const bool front = is_front(v);
-  const bool voiceless = is_voiceless(last);
+  const bool voiceless = is_voiceless_consonant(last);
   auto four_way = [&]() -> std::string_view {
     switch (v) {
       case U'a': case U'ı': return "ı";

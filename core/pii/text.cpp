@@ -17,6 +17,17 @@ bool is_alphabetic(char32_t c) noexcept {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
 }
 
+bool is_all_upper(std::string_view s) {
+  bool any = false;
+  for (size_t i = 0; i < s.size();) {
+    char32_t c = utf8::next(s, i);
+    if (!is_alphabetic(c)) continue;
+    if (!u_isupper(static_cast<UChar32>(c))) return false;
+    any = true;
+  }
+  return any;
+}
+
 LoweredText::LoweredText(std::string_view text) : input_size_(text.size()) {
   lower_.reserve(text.size());
   src_start_.reserve(text.size());

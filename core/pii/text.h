@@ -22,6 +22,9 @@ using ::selvo::unicode_upper;
 // ASCII letters and every character with the Unicode Alphabetic property.
 bool is_alphabetic(char32_t c) noexcept;
 
+// Whether `s` has a letter and every letter is uppercase ("THY", "İŞ-KUR").
+bool is_all_upper(std::string_view s);
+
 // `s` without leading and trailing Unicode white space.
 using utf8::trim_space;
 // The byte range [first, last) of trim_space(s) inside s.

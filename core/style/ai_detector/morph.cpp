@@ -1,5 +1,7 @@
 #include "style/ai_detector/morph.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -93,14 +95,10 @@ bool is_full_vowel(char32_t c) {
   }
 }
 
+// Capitals count too ("KİTAPTA").
 bool is_voiceless(char32_t c) {
-  switch (c) {
-    case U'f': case U'h': case U'k': case U'p': case U's': case U't': case U'ç': case U'ş': case U'F': case U'H':
-    case U'K': case U'P': case U'S': case U'T': case U'Ç': case U'Ş':
-      return true;
-    default:
-      return false;
-  }
+  return is_voiceless_consonant(c) ||
+         is_voiceless_consonant(static_cast<char32_t>(u_tolower(static_cast<UChar32>(c))));
 }
 
 std::u32string to_chars(std::string_view s) {
