@@ -42,6 +42,8 @@ from selvo import _core
 ROOT = Path(__file__).resolve().parent.parent
 DEV = ROOT.parent / "shared" / "data" / "eval" / "pii-prompts-dev.jsonl"
 STUB = ROOT / "tests" / "llm_stub.py"
+sys.path.insert(0, str(STUB.parent))
+from llm_stub import strings  # noqa: E402
 
 
 def free_port() -> int:
@@ -142,17 +144,6 @@ def chat_stream(client: httpx.Client, url: str, body: dict) -> tuple[str, str, f
                 for call in delta.get("tool_calls") or []:
                     args.append((call.get("function") or {}).get("arguments") or "")
     return "".join(content), "".join(args), first
-
-
-def strings(value):
-    if isinstance(value, str):
-        yield value
-    elif isinstance(value, list):
-        for v in value:
-            yield from strings(v)
-    elif isinstance(value, dict):
-        for v in value.values():
-            yield from strings(v)
 
 
 def leak_check(stub: Process, proxy: Process) -> None:

@@ -15,3 +15,16 @@ def tf():
         return importlib.import_module("selvo._testframe")
     except ImportError as exc:  # pragma: no cover - a build without test hooks
         pytest.fail(f"selvo._testframe is missing; install with -C cmake.define.SELVO_TEST_HOOKS=ON ({exc})")
+
+
+@pytest.fixture(scope="module")
+def stub():
+    """The stand-in model server of llm_stub.py on 127.0.0.1, with what it
+    received."""
+    from llm_stub import Served, StubModel
+
+    model = StubModel()
+    served = Served(model.app)
+    model.url = served.url
+    yield model
+    served.close()

@@ -34,6 +34,27 @@ from starlette.routing import Route
 
 PLACEHOLDER = re.compile(r"\{\{[A-ZÇĞİÖŞÜ_]+_\d+\}\}")
 
+# A prompt of the tests against the stub, its personal values, and the
+# stub's answer to it once restored.
+PROMPT = (
+    "Ayşe Yılmaz ile görüştüm, numarası 0532 123 45 67, TC kimlik numarası "
+    "10000000146. Mehmet Öztürk de gelecek."
+)
+VALUES = ["Ayşe Yılmaz", "0532 123 45 67", "10000000146", "Mehmet Öztürk"]
+RESTORED = "Ayşe Yılmaz'a yazdım. 0532 123 45 67'ye yazdım. 10000000146'ya yazdım. Mehmet Öztürk'e yazdım."
+
+
+def strings(value):
+    """Every string value in a JSON-like value (not the keys)."""
+    if isinstance(value, str):
+        yield value
+    elif isinstance(value, list):
+        for v in value:
+            yield from strings(v)
+    elif isinstance(value, dict):
+        for v in value.values():
+            yield from strings(v)
+
 
 def placeholders_in(value) -> list[str]:
     """The placeholders in a request, in order of first appearance."""

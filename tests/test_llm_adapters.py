@@ -10,28 +10,13 @@ pytest.importorskip("starlette")
 pytest.importorskip("uvicorn")
 openai = pytest.importorskip("openai")
 
-from llm_stub import Served, StubModel  # noqa: E402
+from llm_stub import PROMPT, RESTORED, VALUES  # noqa: E402
 
 from selvo.guard import PromptGuard  # noqa: E402
 
-PROMPT = (
-    "Ayşe Yılmaz ile görüştüm, numarası 0532 123 45 67, TC kimlik numarası "
-    "10000000146. Mehmet Öztürk de gelecek."
-)
-VALUES = ["Ayşe Yılmaz", "0532 123 45 67", "10000000146", "Mehmet Öztürk"]
-RESTORED = "Ayşe Yılmaz'a yazdım. 0532 123 45 67'ye yazdım. 10000000146'ya yazdım. Mehmet Öztürk'e yazdım."
 TOOLS = [{"type": "function", "function": {
     "name": "send", "description": "Mesaj gönderir.",
     "parameters": {"type": "object", "properties": {"to": {"type": "string"}, "text": {"type": "string"}}}}}]
-
-
-@pytest.fixture(scope="module")
-def stub():
-    model = StubModel()
-    served = Served(model.app)
-    model.url = served.url
-    yield model
-    served.close()
 
 
 def assert_clean(stub, since):

@@ -17,28 +17,13 @@ pytest.importorskip("uvicorn")
 httpx = pytest.importorskip("httpx")
 openai = pytest.importorskip("openai")
 
-from llm_stub import Served, StubModel  # noqa: E402
+from llm_stub import PROMPT, RESTORED, VALUES, Served, strings  # noqa: E402
 
 from selvo import _core  # noqa: E402
 from selvo.guard import Conversation, GuardError  # noqa: E402
 from selvo.serve import ServeConfig, VaultStore, create_app  # noqa: E402
 
-PROMPT = (
-    "Ayşe Yılmaz ile görüştüm, numarası 0532 123 45 67, TC kimlik numarası "
-    "10000000146. Mehmet Öztürk de gelecek."
-)
-VALUES = ["Ayşe Yılmaz", "0532 123 45 67", "10000000146", "Mehmet Öztürk"]
-RESTORED = "Ayşe Yılmaz'a yazdım. 0532 123 45 67'ye yazdım. 10000000146'ya yazdım. Mehmet Öztürk'e yazdım."
 API_KEY = "sk-test-not-a-real-key-7f3a"
-
-
-@pytest.fixture(scope="module")
-def stub():
-    model = StubModel()
-    served = Served(model.app)
-    model.url = served.url
-    yield model
-    served.close()
 
 
 @pytest.fixture(scope="module")
@@ -66,19 +51,8 @@ def assert_clean(stub, engine, since):
         text = json.dumps(body, ensure_ascii=False)
         for v in VALUES:
             assert v not in text
-        for s in _strings(body):
+        for s in strings(body):
             assert engine.detect(s) == [], s
-
-
-def _strings(value):
-    if isinstance(value, str):
-        yield value
-    elif isinstance(value, list):
-        for v in value:
-            yield from _strings(v)
-    elif isinstance(value, dict):
-        for v in value.values():
-            yield from _strings(v)
 
 
 @pytest.mark.parametrize("stream", [False, True])

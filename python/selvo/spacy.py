@@ -218,7 +218,7 @@ class SelvoComponent:
         text = doc.text
         words, spaces, spans, is_space = doc.user_data.pop(_WORDS_KEY, None) or _words(text)
         n = len(words)
-        lemmas = [w for w in words]
+        lemmas = list(words)
         pos = ["SPACE" if s else "X" for s in is_space]
         morphs = [""] * n
         heads = list(range(n))
