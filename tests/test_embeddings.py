@@ -223,7 +223,9 @@ def test_usearch_agrees_with_brute_force(core, model):
             signature=usearch_index.MetricSignature.ArrayArraySize,
         )
         index = usearch_index.Index(ndim=nbytes * 8, metric=metric, dtype="b1", expansion_search=256)
-        index.add(np.arange(len(texts)), data)
+        # One thread builds the graph, so that it is the same graph on every
+        # run (threads inserting concurrently make a different one each time).
+        index.add(np.arange(len(texts)), data, threads=1)
         distance = getattr(model, f"distance_packed_{bits}bit")
         recall = []
         for q in queries:

@@ -187,7 +187,9 @@ def hybrid_index(core, np, usearch_index, vectors):
         signature=usearch_index.MetricSignature.ArrayArraySize,
     )
     index = usearch_index.Index(ndim=1024, metric=metric, dtype="b1", expansion_search=256)
-    index.add(np.arange(len(vectors)), np.frombuffer(b"".join(vectors), np.uint8).reshape(len(vectors), 128))
+    # One thread builds the graph, so that it is the same graph on every run.
+    index.add(np.arange(len(vectors)), np.frombuffer(b"".join(vectors), np.uint8).reshape(len(vectors), 128),
+              threads=1)
     return index
 
 
